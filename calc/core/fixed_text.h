@@ -1,0 +1,18 @@
+#pragma once
+// Numbers shown to the user: the exact value of the double rounded to the given number of
+// decimals, a tie going to the even digit; "." as the point, no grouping, no padding,
+// at least one digit before the point. Never follows the process locale.
+//
+//   fixed_text(0.2, 2)     -> "0.20"
+//   fixed_text(2.125, 2)   -> "2.12"   (2.125 is exact in binary: a true tie)
+//   fixed_text(2.375, 2)   -> "2.38"
+
+#include <string>
+
+namespace kavrel::core {
+
+std::string fixed_text(double value, int decimals);
+
+inline std::string two_decimals(double value) { return fixed_text(value, 2); }
+
+}  // namespace kavrel::core

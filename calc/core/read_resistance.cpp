@@ -1,0 +1,140 @@
+#include "read_resistance.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
+namespace kavrel::core {
+namespace {
+
+// 10^19 - 1 < 2^64 = 18446744073709551616, so 19 decimal digits always fit the significand.
+constexpr int max_significant_digits = 19;
+// A written exponent beyond this decides the result on its own.
+constexpr std::int64_t max_written_exponent = 4932;
+// The exponent's digits saturate here: far beyond every limit, far below overflow.
+constexpr std::int64_t exponent_saturation = 1'000'000;
+// Beyond these powers of ten a 19-digit significand is surely out of a double's range
+// (DBL_MAX ~ 1.8e308, half the smallest subnormal ~ 2.5e-324); clamping keeps the text short.
+constexpr std::int64_t decimal_exponent_clamp = 1000;
+
+bool is_space(unsigned char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');  // \t \n \v \f \r
+}
+
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+bool starts_with_at(std::string_view text, std::size_t at, std::string_view word)
+{
+    return text.substr(at, word.size()) == word;
+}
+
+// significand * 10^exponent rounded to the nearest double; significand is not zero.
+double to_double(std::uint64_t significand, std::int64_t exponent)
+{
+    if (exponent > decimal_exponent_clamp)
+        exponent = decimal_exponent_clamp;
+    if (exponent < -decimal_exponent_clamp)
+        exponent = -decimal_exponent_clamp;
+
+    // "<up to 20 digits>e<sign and up to 4 digits>"
+    char buffer[32];
+    char *end = std::to_chars(buffer, buffer + 20, significand).ptr;
+    *end++ = 'e';
+    end = std::to_chars(end, buffer + sizeof buffer, exponent).ptr;
+
+    double value = 0.0;
+    const auto [ptr, ec] = std::from_chars(buffer, end, value);
+    (void)ptr;
+    if (ec == std::errc::result_out_of_range) {
+        // Too large for a double becomes infinity, too small becomes zero.
+        const auto magnitude = exponent + static_cast<std::int64_t>(end - buffer);
+        value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    return value;
+}
+
+}  // namespace
+
+double read_resistance(std::string_view text) noexcept
+{
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+
+    while (i < n && is_space(at(i)))
+        ++i;
+
+    bool negative = false;
+    bool explicit_sign = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        explicit_sign = true;
+        ++i;
+    }
+    const double sign = negative ? -1.0 : 1.0;
+
+    if (explicit_sign) {
+        if (starts_with_at(text, i, "INF"))
+            return sign * std::numeric_limits<double>::infinity();
+        if (starts_with_at(text, i, "NAN"))
+            return std::numeric_limits<double>::quiet_NaN();
+    }
+
+    std::uint64_t significand = 0;
+    int kept = 0;                 // significant digits in significand
+    std::int64_t scale = 0;       // power of ten that significand is to be multiplied by
+    bool any_digit = false;
+    bool seen_point = false;
+    for (; i < n; ++i) {
+        const unsigned char c = at(i);
+        if (c == '.') {
+            if (seen_point)
+                break;
+            seen_point = true;
+            continue;
+        }
+        if (!is_digit(c))
+            break;
+        any_digit = true;
+        const int digit = c - '0';
+        if (kept < max_significant_digits) {
+            if (kept > 0 || digit != 0) {
+                significand = significand * 10 + static_cast<std::uint64_t>(digit);
+                ++kept;
+            }
+            if (seen_point)
+                --scale;  // leading zeros after the point count too
+        } else if (!seen_point) {
+            ++scale;      // dropped, but it still makes the number larger
+        }
+    }
+    if (!any_digit)
+        return sign * 0.0;
+
+    std::int64_t written_exponent = 0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool exponent_negative = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            exponent_negative = text[i] == '-';
+            ++i;
+        }
+        for (; i < n && is_digit(at(i)); ++i) {
+            if (written_exponent < exponent_saturation)
+                written_exponent = written_exponent * 10 + (at(i) - '0');
+        }
+        if (exponent_negative)
+            written_exponent = -written_exponent;
+    }
+
+    if (significand == 0)
+        return sign * 0.0;
+    if (written_exponent > max_written_exponent)
+        return sign * std::numeric_limits<double>::infinity();
+    if (written_exponent < -max_written_exponent)
+        return sign * 0.0;
+    return sign * to_double(significand, scale + written_exponent);
+}
+
+}  // namespace kavrel::core

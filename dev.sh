@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Kavrel's one entry point for developers: installs what is missing (Debian 12 packages),
+# builds, and then runs the window, the tests, the benchmarks or a screenshot.
+#   ./dev.sh run         build and open the window
+#   ./dev.sh test        build and run every test headless (also under ASan/UBSan, plus the fuzzer)
+#   ./dev.sh screenshot  run the window under a virtual display and save kavrel.png
+#   ./dev.sh bench       build and run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/setup.sh
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+configure_and_build() {  # dir, extra cmake arguments...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" --parallel "$jobs"
+}
+
+run_tests() {  # dir
+  ctest --test-dir "$1" --output-on-failure --parallel "$jobs" --timeout 300
+}
+
+case "${1:-run}" in
+  run)
+    kavrel_setup runtime
+    configure_and_build build
+    if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+      echo "No display here: try './dev.sh screenshot' to run the window under a virtual display." >&2
+      exit 1
+    fi
+    exec build/app/kavrel
+    ;;
+  test)
+    kavrel_setup test
+    configure_and_build build-asan -DKAVREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
+    if [[ -f fuzz/CMakeLists.txt ]]; then
+      configure_and_build build-fuzz -DKAVREL_FUZZ=ON -DBUILD_TESTING=OFF \
+        -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+      ctest --test-dir build-fuzz --output-on-failure
+    fi
+    configure_and_build build
+    run_tests build   # last, so the run ends with its summary
+    ;;
+  screenshot)
+    kavrel_setup screenshot
+    configure_and_build build
+    scripts/screenshot.sh build/app/kavrel kavrel.png
+    echo "saved kavrel.png"
+    ;;
+  bench)
+    kavrel_setup test
+    configure_and_build build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    for b in build-bench/bench/kavrel-bench-*; do [[ -x $b ]] && "$b"; done
+    ;;
+  *)
+    sed -n '2,8p' "$0" >&2
+    exit 2
+    ;;
+esac

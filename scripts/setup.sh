@@ -1,0 +1,28 @@
+# Sourced by dev.sh: installs the Debian 12 packages a step needs, only when some are missing.
+
+kavrel_packages_runtime=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+                         libgl-dev fonts-liberation)
+kavrel_packages_test=("${kavrel_packages_runtime[@]}" locales clang libclang-rt-14-dev
+                      libbenchmark-dev xvfb xauth desktop-file-utils appstream)
+kavrel_packages_screenshot=("${kavrel_packages_runtime[@]}" xvfb xauth imagemagick openbox)
+
+kavrel_as_root() {
+  if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
+}
+
+kavrel_setup() {  # runtime | test | screenshot
+  local -n wanted="kavrel_packages_$1"
+  local missing=()
+  for p in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    kavrel_as_root apt-get update -q
+    kavrel_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+  if [[ $1 == test ]] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    # The comma-decimal locale is a test input: nothing may read or write its commas.
+    kavrel_as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8
+  fi
+}
