@@ -29,9 +29,23 @@ bool starts_with_at(std::string_view text, std::size_t at, std::string_view word
     return text.substr(at, word.size()) == word;
 }
 
+// Powers of ten that a double holds exactly (5^22 < 2^53).
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::int64_t max_exact_power = 22;
+constexpr std::uint64_t max_exact_significand = std::uint64_t{1} << 53;
+
 // significand * 10^exponent rounded to the nearest double; significand is not zero.
 double to_double(std::uint64_t significand, std::int64_t exponent)
 {
+    // Both operands exact: one correctly rounded multiplication or division is the answer.
+    // This covers what people type ("220", "4.7e3", "10000").
+    if (significand <= max_exact_significand && exponent >= -max_exact_power &&
+        exponent <= max_exact_power) {
+        const double s = static_cast<double>(significand);
+        return exponent < 0 ? s / exact_powers_of_ten[-exponent] : s * exact_powers_of_ten[exponent];
+    }
     if (exponent > decimal_exponent_clamp)
         exponent = decimal_exponent_clamp;
     if (exponent < -decimal_exponent_clamp)
