@@ -1,0 +1,64 @@
+# bash completion for kavrel-calc
+# Installed as .../bash-completion/completions/kavrel-calc, loaded on first use.
+
+_kavrel_calc()
+{
+    local cur prev words cword
+    _init_completion -s || return
+
+    local entries='--r1 --r2 --ra --rb --rc --rd'
+    local switches='--sa --sb --sc --sd'
+    local common='--help --version'
+
+    # After "--read --" every word is a text to read, never an option.
+    local i sub='' after_dashdash=''
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+            steps | design | batch) [[ -z $sub ]] && sub=${words[i]} ;;
+            --) after_dashdash=1 ;;
+        esac
+    done
+    [[ -n $after_dashdash ]] && return
+
+    case $prev in
+        --r1)
+            [[ $sub == design ]] && COMPREPLY=($(compgen -W 'auto' -- "$cur"))
+            return
+            ;;
+        --r2 | --ra | --rb | --rc | --rd | --vout | --steps | --tolerance | --vref | --iadj | \
+            --min-load | --rating)
+            return  # a number or a text of the user's own
+            ;;
+        --series)
+            COMPREPLY=($(compgen -W 'E6 E12 E24 E48 E96 E192' -- "$cur"))
+            return
+            ;;
+        --format)
+            COMPREPLY=($(compgen -W 'table csv json' -- "$cur"))
+            return
+            ;;
+    esac
+    [[ $cur == --*=* ]] && return  # --r1=TEXT: the text is the user's
+
+    local options
+    case $sub in
+        steps)
+            options="$entries --cumulative --tolerance --vref --iadj --min-load --rating --format $common"
+            ;;
+        design)
+            options="--r1 --vout --steps --series --single --min-load --search --format $common"
+            ;;
+        batch)
+            options="--format $common"
+            ;;
+        *)
+            options="$entries $switches --table --read $common"
+            if [[ $cur != -* ]] && ((cword == 1)); then
+                COMPREPLY=($(compgen -W 'steps design batch' -- "$cur"))
+                return
+            fi
+            ;;
+    esac
+    COMPREPLY=($(compgen -W "$options" -- "$cur"))
+} &&
+    complete -F _kavrel_calc kavrel-calc

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Drives the kavrel-calc completion as bash does on Tab, and checks what it offers.
+#   completion.sh COMPLETION_FILE [KAVREL_CALC]
+# With the program, every long option its help lists must also be offered.
+set -u
+source /usr/share/bash-completion/bash_completion || exit 1
+source "$1" || exit 1
+calc=${2:-}
+failures=0
+
+offered() {  # words typed so far, the last one being completed -> the sorted offer
+  COMP_WORDS=("$@")
+  COMP_CWORD=$(($# - 1))
+  COMP_LINE="$*"
+  COMP_POINT=${#COMP_LINE}
+  COMPREPLY=()
+  _kavrel_calc kavrel-calc "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+  printf '%s\n' "${COMPREPLY[@]}" | sort | xargs
+}
+
+expect() {  # case name, expected offer, words...
+  local name=$1 want=$2
+  shift 2
+  local got
+  got=$(offered "$@")
+  if [[ $got != "$want" ]]; then
+    echo "FAIL $name: '$*' offers '$got', expected '$want'"
+    failures=$((failures + 1))
+  fi
+}
+
+expect "switch options" "--sa --sb --sc --sd" kavrel-calc --s
+expect "entry options" "--r1 --r2 --ra --rb --rc --rd --read" kavrel-calc --r
+expect "subcommands first" "batch design steps" kavrel-calc ""
+expect "no subcommand later" "" kavrel-calc --sa s
+expect "steps takes no switches" "" kavrel-calc steps --s
+expect "steps options" "--cumulative" kavrel-calc steps --cu
+expect "design options" "--search --series --single --steps" kavrel-calc design --s
+expect "series names" "E12 E192" kavrel-calc design --series E1
+expect "r1 auto in design" "auto" kavrel-calc design --r1 a
+expect "formats" "csv" kavrel-calc steps --format c
+expect "entry text is the user's" "" kavrel-calc --r1 ""
+expect "texts after --" "" kavrel-calc --read -- --s
+
+if [[ -n $calc ]]; then
+  for sub in "" steps design batch; do
+    all=$(offered kavrel-calc ${sub:+"$sub"} --)
+    help=$("$calc" $sub --help 2>&1) || { echo "FAIL: $calc $sub --help exits non-zero"; failures=$((failures + 1)); }
+    for opt in $(grep -o -- '--[a-z][a-z0-9-]*' <<<"$help" | sort -u); do
+      [[ " $all " == *" $opt "* ]] || {
+        echo "FAIL help of '${sub:-main}' lists $opt, completion does not offer it"
+        failures=$((failures + 1))
+      }
+    done
+  done
+fi
+
+((failures == 0)) && echo "completion: all cases pass"
+exit $((failures > 0))

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Every long option that kavrel-calc's help lists, for the program and each subcommand, is
+# written somewhere in its manual page.   man-covers-help.sh PAGE KAVREL_CALC
+set -u
+page=$1 calc=$2
+# In roff a hyphen is written \-; read the page as plain text to compare.
+text=$(sed 's/\\-/-/g' "$page")
+missing=0
+for sub in "" steps design batch; do
+  help=$("$calc" $sub --help 2>&1) || { echo "FAIL: $calc $sub --help exits non-zero"; exit 1; }
+  for opt in $(grep -o -- '--[a-z][a-z0-9-]*' <<<"$help" | sort -u); do
+    grep -q -- "$opt\\b" <<<"$text" || { echo "FAIL: ${sub:-main} option $opt is not in $page"; missing=1; }
+  done
+done
+exit $missing
