@@ -6,12 +6,13 @@ kavrel_packages_test=("${kavrel_packages_runtime[@]}" locales clang libclang-rt-
                       libbenchmark-dev xvfb xauth desktop-file-utils appstream
                       groff-base man-db bash-completion)
 kavrel_packages_screenshot=("${kavrel_packages_runtime[@]}" xvfb xauth imagemagick openbox)
+kavrel_packages_deb=("${kavrel_packages_runtime[@]}" xvfb x11-utils xdotool desktop-file-utils man-db)
 
 kavrel_as_root() {
   if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
 }
 
-kavrel_setup() {  # runtime | test | screenshot
+kavrel_setup() {  # runtime | test | screenshot | deb
   local -n wanted="kavrel_packages_$1"
   local missing=()
   for p in "${wanted[@]}"; do
