@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch tree and checks that the pieces find each other there:
+# the desktop entry's Exec and Icon, the metainfo's launchable (appstreamcli validate-tree),
+# every icon size, the manual pages and the completion.
+#   install-tree.sh BUILD_DIR SCRATCH_DIR PROGRAM...
+set -u
+build=$1 scratch=$2
+shift 2
+rm -rf "$scratch"
+DESTDIR=$scratch cmake --install "$build" --prefix /usr >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
+usr=$scratch/usr
+failures=0
+need() {  # path, what it is
+  [[ -f $usr/$1 ]] || { echo "FAIL: $2 missing: /usr/$1"; failures=$((failures + 1)); }
+}
+
+entry=$usr/share/applications/org.kavrel.Kavrel.desktop
+need share/applications/org.kavrel.Kavrel.desktop "desktop entry"
+icon=$(sed -n 's/^Icon=//p' "$entry")
+for size in 16 22 24 32 48 64 128 256; do
+  need "share/icons/hicolor/${size}x${size}/apps/$icon.png" "icon $size"
+done
+need "share/icons/hicolor/scalable/apps/$icon.svg" "scalable icon"
+for program in "$@"; do
+  need "bin/$program" "program"
+done
+if [[ " $* " == *" kavrel "* ]]; then
+  [[ $(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry") == kavrel ]] || { echo "FAIL: Exec is not kavrel"; failures=$((failures + 1)); }
+fi
+need share/man/man1/kavrel.1.gz "manual page"
+need share/man/man1/kavrel-calc.1.gz "manual page"
+gzip -t "$usr"/share/man/man1/*.gz || failures=$((failures + 1))
+need share/bash-completion/completions/kavrel-calc "bash completion"
+need share/doc/kavrel/copyright "licence"
+
+out=$(appstreamcli validate-tree --no-net --strict "$usr" 2>&1) || { echo "$out"; failures=$((failures + 1)); }
+
+((failures == 0)) && echo "install tree: complete and consistent"
+exit $((failures > 0))
