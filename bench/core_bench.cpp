@@ -1,0 +1,115 @@
+// The calculation core next to a reference measured in the same run: the reader against the C
+// library's strtod on the same entry texts (goal: at most half its time), and one whole
+// evaluation of six typical entries with every switch on (goal: under 200 ns).
+
+#include "calc/core/evaluate.h"
+#include "calc/core/read_resistance.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What people type into a resistance entry: E-series values, a few decimals and exponents.
+const std::vector<std::string> typical_texts{"220",  "2200", "10000", "4700",  "1.5", "68000",
+                                             "330",  "1e3",  "47.5",  "100000", "8.2", " 1200"};
+
+constexpr double reader_goal = 0.5;      // of strtod's time
+constexpr double evaluate_goal_ns = 200;
+
+void reader(benchmark::State &state)
+{
+    for (auto _ : state) {
+        for (const std::string &text : typical_texts)
+            benchmark::DoNotOptimize(kavrel::core::read_resistance(text));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(typical_texts.size()));
+}
+
+void strtod_reference(benchmark::State &state)
+{
+    for (auto _ : state) {
+        for (const std::string &text : typical_texts)
+            benchmark::DoNotOptimize(std::strtod(text.c_str(), nullptr));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(typical_texts.size()));
+}
+
+void evaluate_all_switches_on(benchmark::State &state)
+{
+    kavrel::core::Inputs inputs;
+    inputs.texts = {"220", "2200", "10000", "4700", "1.5e3", "68000"};
+    inputs.switches = {true, true, true, true};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(inputs);
+        benchmark::DoNotOptimize(kavrel::core::evaluate(inputs));
+    }
+}
+
+// strtod runs first; the reader's row then carries its time as a fraction of strtod's, and
+// the goals are checked against the figures of this run once all rows are out.
+BENCHMARK(strtod_reference);
+BENCHMARK(reader);
+BENCHMARK(evaluate_all_switches_on);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        std::vector<Run> shown = runs;
+        for (Run &run : shown) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            const double ns = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
+            const std::string name = run.benchmark_name();
+            ns_per_iteration_[name] = ns;
+            if (name == "reader" && ns_per_iteration_.count("strtod_reference"))
+                run.counters["x_strtod"] = benchmark::Counter(ns / ns_per_iteration_["strtod_reference"]);
+        }
+        ConsoleReporter::ReportRuns(shown);
+    }
+
+    void summarise() const
+    {
+        const auto reader_ns = find("reader"), strtod_ns = find("strtod_reference"),
+                   evaluate_ns = find("evaluate_all_switches_on");
+        if (reader_ns < 0 || strtod_ns < 0 || evaluate_ns < 0)
+            return;  // filtered out: nothing to judge
+        const double n = static_cast<double>(typical_texts.size());
+        const double ratio = reader_ns / strtod_ns;
+        std::printf("\nreader   %6.2f ns per text, strtod %6.2f ns: ratio %.2f (goal <= %.2f) %s\n",
+                    reader_ns / n, strtod_ns / n, ratio, reader_goal,
+                    ratio <= reader_goal ? "met" : "MISSED");
+        std::printf("evaluate %6.1f ns, six texts, all switches on (goal < %.0f ns) %s\n",
+                    evaluate_ns, evaluate_goal_ns, evaluate_ns < evaluate_goal_ns ? "met" : "MISSED");
+    }
+
+private:
+    double find(const std::string &name) const
+    {
+        const auto it = ns_per_iteration_.find(name);
+        return it == ns_per_iteration_.end() ? -1.0 : it->second;
+    }
+
+    std::map<std::string, double> ns_per_iteration_;
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reporter.summarise();
+    return 0;
+}
