@@ -3,7 +3,7 @@
 kavrel_packages_runtime=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
                          libgl-dev fonts-liberation librsvg2-bin)
 kavrel_packages_test=("${kavrel_packages_runtime[@]}" locales clang libclang-rt-14-dev
-                      libbenchmark-dev xvfb xauth desktop-file-utils appstream
+                      libbenchmark-dev libxcb1-dev pkg-config xvfb xauth desktop-file-utils appstream
                       groff-base man-db bash-completion)
 kavrel_packages_screenshot=("${kavrel_packages_runtime[@]}" xvfb xauth imagemagick openbox)
 kavrel_packages_deb=("${kavrel_packages_runtime[@]}" xvfb x11-utils xdotool desktop-file-utils man-db)
