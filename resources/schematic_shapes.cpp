@@ -1,0 +1,224 @@
+#include "resources/schematic_shapes.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLineF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QString>
+
+namespace kavrel::shapes {
+
+namespace {
+
+constexpr double stroke = 2.0;
+constexpr double barStroke = 3.0;
+constexpr double ringRadius = 4.5;  // centre of the ring's stroke: 11 pixels across its ink
+constexpr double dotRadius = 4.0;
+
+constexpr int zigzagCorners = 5;
+constexpr double zigzagSwing = 5.0;
+
+struct GroundBar {
+    double drop;    // below the top bar
+    double length;  // ink length, caps included
+};
+constexpr GroundBar groundBars[] = {{0, 32}, {5, 23}, {10, 14}, {14, 4}};
+
+// Capitals of about 10 pixels: the cap height of this family is 0.72 of the pixel size.
+constexpr int textPixelSize = 13;
+
+QPen linePen(double width)
+{
+    return QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// A horizontal stroke whose ink covers exactly [inkLeft, inkRight) of the x axis.
+void drawBar(QPainter &painter, double inkLeft, double inkRight, double y, double width)
+{
+    painter.setPen(linePen(width));
+    const double cap = width / 2;
+    painter.drawLine(QPointF(inkLeft + cap, y), QPointF(inkRight - cap, y));
+    painter.setPen(linePen(stroke));
+}
+
+// Text as filled outlines: the raster engine then decides every pixel itself, so neither a
+// glyph cache nor the screen's font settings can change the picture.
+QPainterPath textPath(const QPainter &painter, const char *text)
+{
+    QPainterPath path;
+    path.addText(0, 0, painter.font(), QString::fromLatin1(text));
+    return path;
+}
+
+void fillText(QPainter &painter, const QPainterPath &path, double left, double baseline)
+{
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.translate(left, baseline);
+    painter.drawPath(path);
+    painter.restore();
+}
+
+// Left edge that centres the path's ink across [box.left(), box.right() + 1).
+double centredLeft(const QPainterPath &path, const QRect &box)
+{
+    const double middle = box.left() + box.width() / 2.0;
+    return middle - path.boundingRect().center().x();
+}
+
+}  // namespace
+
+void prepare(QPainter &painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(linePen(stroke));
+    painter.setBrush(Qt::white);
+
+    // Every attribute is set: one left unset would be taken from the application's font.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(textPixelSize);  // pixels, so the screen's dots per inch play no part
+    font.setWeight(QFont::Normal);
+    font.setStyle(QFont::StyleNormal);
+    font.setStretch(QFont::Unstretched);
+    font.setFixedPitch(false);
+    font.setUnderline(false);
+    font.setOverline(false);
+    font.setStrikeOut(false);
+    font.setCapitalization(QFont::MixedCase);
+    font.setLetterSpacing(QFont::PercentageSpacing, 100);
+    font.setWordSpacing(0);
+    font.setKerning(true);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::ForceOutline | QFont::NoSubpixelAntialias));
+    painter.setFont(font);
+}
+
+void draw(QPainter &painter, const Wire &wire)
+{
+    painter.drawLine(wire.from, wire.to);
+}
+
+void draw(QPainter &painter, const Terminal &terminal)
+{
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(terminal.centre, ringRadius, ringRadius);
+}
+
+void draw(QPainter &painter, const Dot &dot)
+{
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(dot.centre, dotRadius, dotRadius);
+    painter.restore();
+}
+
+void draw(QPainter &painter, const Resistor &resistor)
+{
+    const QLineF axis(resistor.from, resistor.to);
+    const QPointF along = (resistor.to - resistor.from) / axis.length();
+    const QPointF left(along.y(), -along.x());  // screen y grows downwards
+    // Both ends on the wire, the corners a full step apart, half a step from each end.
+    const double step = axis.length() / zigzagCorners;
+
+    QPainterPath path(resistor.from);
+    for (int i = 0; i < zigzagCorners; ++i) {
+        const double side = (i % 2 == 0) ? zigzagSwing : -zigzagSwing;
+        path.lineTo(resistor.from + along * (step * (i + 0.5)) + left * side);
+    }
+    path.lineTo(resistor.to);
+
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    painter.restore();
+}
+
+void draw(QPainter &painter, const Ground &ground)
+{
+    for (const GroundBar &bar : groundBars) {
+        const double half = bar.length / 2;
+        drawBar(painter, ground.top.x() - half, ground.top.x() + half, ground.top.y() + bar.drop,
+                stroke);
+    }
+}
+
+void draw(QPainter &painter, const Body &body)
+{
+    // The stroke runs inside the given pixels, so the label standing on the top edge keeps
+    // a white row between its feet and the line.
+    const QRect &ink = body.ink;
+    const double half = stroke / 2;
+    const QRectF centreLine(QPointF(ink.left() + half, ink.top() + half),
+                            QPointF(ink.right() + 1 - half, ink.bottom() + 1 - half));
+    painter.save();
+    QPen pen = linePen(stroke);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::white);
+    painter.drawRect(centreLine);
+    painter.restore();
+}
+
+void draw(QPainter &painter, const Label &label)
+{
+    const QPainterPath path = textPath(painter, label.text);
+    // Capitals centred in the box, on a whole-pixel baseline so their feet stay crisp.
+    const double capHeight = QFontMetricsF(painter.font()).capHeight();
+    const double middle = label.box.top() + label.box.height() / 2.0;
+    fillText(painter, path, centredLeft(path, label.box), qRound(middle + capHeight / 2));
+}
+
+void draw(QPainter &painter, const StackedLabel &label)
+{
+    const QByteArray letters(label.letters);
+    const double capHeight = QFontMetricsF(painter.font()).capHeight();
+    const double firstBaseline = label.box.top() + capHeight;
+    const double lastBaseline = label.box.bottom() + 1;
+    const double pitch =
+        letters.size() > 1 ? (lastBaseline - firstBaseline) / double(letters.size() - 1) : 0;
+
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+        const char letter[] = {letters[i], '\0'};
+        const QPainterPath path = textPath(painter, letter);
+        // Whole-pixel baselines keep the letters' flat tops and feet crisp.
+        const double baseline = qRound(firstBaseline + pitch * double(i));
+        fillText(painter, path, centredLeft(path, label.box), baseline);
+    }
+}
+
+void draw(QPainter &painter, const Branch &branch, const BranchColumns &c)
+{
+    const double y = branch.y;
+    draw(painter, Wire{{c.adjustX, y}, {c.resistorFrom, y}});
+    draw(painter, Resistor{{c.resistorFrom, y}, {c.resistorTo, y}});
+    draw(painter, Wire{{c.resistorTo, y}, {c.rightContact + ringRadius, y}});
+
+    // Normally-open push-button: two open contacts, the actuator bar above them, and the
+    // plunger block standing on the bar's middle.
+    draw(painter, Terminal{{c.rightContact, y}});
+    draw(painter, Terminal{{c.leftContact, y}});
+    const double barY = y - c.barRise + 0.5;  // a 3-pixel bar: whole rows either side of barRise
+    drawBar(painter, c.barLeft, c.barRight + 1, barY, barStroke);
+    const double blockBottom = barY - barStroke / 2;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRect(QRectF(QPointF(c.blockLeft, blockBottom - c.blockHeight),
+                            QPointF(c.blockRight + 1, blockBottom)));
+    painter.restore();
+
+    draw(painter, Wire{{c.leftContact - ringRadius, y}, {c.railX, y}});
+
+    const int top = int(y) - c.labelTopRise;
+    const int bottom = int(y) - c.labelBottomRise;
+    draw(painter, Label{QRect(QPoint(c.resistorLabelLeft, top), QPoint(c.resistorLabelRight, bottom)),
+                        branch.resistorName});
+    draw(painter, Label{QRect(QPoint(c.buttonLabelLeft, top), QPoint(c.buttonLabelRight, bottom)),
+                        branch.buttonName});
+}
+
+}  // namespace kavrel::shapes
