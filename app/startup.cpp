@@ -1,0 +1,24 @@
+#include "app/startup.h"
+
+#include "vcl/tapplication.h"
+
+#include <QIcon>
+#include <exception>
+
+namespace kavrel::app {
+
+int StartUp(TApplication &application, const FormCreator &create_forms)
+{
+    try {
+        application.Initialize();
+        application.SetIcon(QStringLiteral(":/icons/kavrel-32.png"));
+        create_forms(application);
+        application.Run();
+    } catch (const std::exception &error) {
+        application.ShowException(error);
+        return exit_start_up_failed;
+    }
+    return exit_success;
+}
+
+}  // namespace kavrel::app

@@ -1,0 +1,52 @@
+// The Calculate button: gather the entries and switches, evaluate, then show both results or
+// report the first bad entry. All reading and arithmetic is in the core.
+
+#include "ui/Unit_Kavrel.h"
+
+#include "calc/core/evaluate.h"
+#include "calc/core/fixed_text.h"
+#include "vcl/dialogs.h"
+
+#include <array>
+#include <string>
+#include <variant>
+
+namespace {
+
+void ShowValue(TStaticText *field, int decimals, double value)
+{
+    field->SetCaption(QString::fromStdString(kavrel::core::fixed_text(value, decimals)));
+}
+
+// After the user has closed the box the focus goes to the bad entry, whichever control the
+// user was working in.
+void ReportBadEntry(TEdit *entry)
+{
+    ShowMessage(QStringLiteral("Invalid Paramater !"));
+    Form_Kavrel->SetActiveControl(entry);
+}
+
+}  // namespace
+
+void TForm_Kavrel::Btn_CalcClick(TObject *)
+{
+    const std::array<TEdit *, 6> entries{Edt_R1, Edt_R2, Edt_RA, Edt_RB, Edt_RC, Edt_RD};
+    // Entries are 8-bit text; a character that has no such byte can only end a number.
+    std::array<QByteArray, 6> texts;
+    kavrel::core::Inputs inputs;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        texts[i] = entries[i]->Text().toLatin1();
+        inputs.texts[i] = std::string_view(texts[i].constData(), std::size_t(texts[i].size()));
+    }
+    inputs.switches = {ChkBx_SWA->Checked(), ChkBx_SWB->Checked(), ChkBx_SWC->Checked(),
+                       ChkBx_SWD->Checked()};
+
+    const kavrel::core::Outcome outcome = kavrel::core::evaluate(inputs);
+    if (const auto *results = std::get_if<kavrel::core::Results>(&outcome)) {
+        ShowValue(Stxt_Radj, 2, results->radj);
+        ShowValue(Stxt_Vout, 2, results->vout);
+        return;
+    }
+    const auto &bad = std::get<kavrel::core::BadEntry>(outcome);
+    ReportBadEntry(entries[static_cast<std::size_t>(bad.entry)]);
+}

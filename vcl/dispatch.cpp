@@ -1,0 +1,27 @@
+#include "vcl/dispatch.h"
+
+#include "vcl/eabort.h"
+#include "vcl/tapplication.h"
+
+namespace vcl {
+
+void Guarded(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const EAbort &) {
+        // Unwinds on purpose and says nothing.
+    } catch (const std::exception &e) {
+        Application->ShowException(e);
+    } catch (...) {
+        Application->ShowException(Exception("Unknown exception"));
+    }
+}
+
+void Dispatch(const TNotifyEvent &handler, TObject *sender)
+{
+    if (handler)
+        Guarded([&] { handler(sender); });
+}
+
+}  // namespace vcl

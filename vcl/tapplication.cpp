@@ -1,0 +1,84 @@
+#include "vcl/tapplication.h"
+
+#include "vcl/classicstyle.h"
+#include "vcl/dialogs.h"
+#include "vcl/tform.h"
+
+#include <QApplication>
+#include <QIcon>
+
+TApplication *Application = nullptr;
+
+TApplication::TitleProperty &TApplication::TitleProperty::operator=(const QString &title)
+{
+    value_ = title;
+    application_.ApplyTitle();
+    return *this;
+}
+
+TApplication::TApplication(int &argc, char **argv) : argc_(argc), argv_(argv)
+{
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    // Forms go first, newest first, while Qt's application still exists.
+    while (!forms_.empty())
+        forms_.pop_back();
+    qt_.reset();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    if (!QCoreApplication::instance()) {
+        // The form is laid out in pixels; a desktop scale factor would blur or crop it.
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+        qt_ = std::make_unique<QApplication>(argc_, argv_);
+    }
+    auto *style = new ClassicStyle;
+    QApplication::setStyle(style);  // Qt takes ownership
+    QApplication::setPalette(style->standardPalette());
+}
+
+void TApplication::Adopt(std::unique_ptr<TForm> form)
+{
+    TForm *created = form.get();
+    forms_.push_back(std::move(form));
+    if (!main_form_)
+        main_form_ = created;
+    created->DoCreate();
+}
+
+void TApplication::ApplyTitle()
+{
+    // X11 takes WM_CLASS from the application name when the first window is created, which
+    // is after this (the title is set while the main form is being created).
+    QCoreApplication::setApplicationName(Title);
+    if (main_form_)
+        main_form_->setWindowIconText(Title);
+}
+
+void TApplication::Run()
+{
+    if (!main_form_)
+        return;
+    main_form_->setWindowIconText(Title);
+    main_form_->Show();
+    QApplication::exec();
+}
+
+void TApplication::ShowException(const std::exception &error)
+{
+    QString text = QString::fromLocal8Bit(error.what());
+    if (!text.isEmpty() && text.back() > QLatin1Char('.'))
+        text += QLatin1Char('.');
+    vcl::ShowModalMessage(vcl::MessageKind::Error, text);
+}
+
+void TApplication::SetIcon(const QString &resource)
+{
+    QApplication::setWindowIcon(QIcon(resource));
+}

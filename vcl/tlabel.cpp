@@ -1,0 +1,64 @@
+#include "vcl/tlabel.h"
+
+#include "vcl/classicstyle.h"
+#include "vcl/dispatch.h"
+#include "vcl/layout.h"
+
+#include <QMouseEvent>
+
+TLabel::TLabel(QWidget *parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setFocusPolicy(Qt::NoFocus);
+    setToolTipDuration(ClassicStyle::hint_duration_ms);
+}
+
+void TLabel::SetCaption(const QString &caption)
+{
+    setText(caption);
+    FitCaption();
+}
+
+void TLabel::SetAutoSize(bool on)
+{
+    auto_size_ = on;
+    FitCaption();
+}
+
+void TLabel::SetFontColour(unsigned rgb, bool underline)
+{
+    if (rgb != vcl::no_colour) {
+        QPalette colours = palette();
+        colours.setColor(QPalette::WindowText, QColor::fromRgb(rgb));
+        setPalette(colours);
+    }
+    QFont f = font();
+    f.setUnderline(underline);
+    setFont(f);
+    FitCaption();
+}
+
+void TLabel::FitCaption()
+{
+    if (auto_size_)
+        resize(sizeHint());  // resize keeps the top-left corner where it is
+}
+
+void TLabel::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressed_ = true;
+    QLabel::mousePressEvent(event);
+}
+
+void TLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = event->button() == Qt::LeftButton && pressed_ &&
+                       rect().contains(event->position().toPoint());
+    if (event->button() == Qt::LeftButton)
+        pressed_ = false;
+    QLabel::mouseReleaseEvent(event);
+    if (click)
+        vcl::Dispatch(OnClick, this);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Reads a form's stored layout: creates each control under its parent, sets its stored
+// properties, then binds the events (so setting a stored text never counts as a change),
+// and finally threads the Tab chain through the windowed controls by their tab order.
+
+#include "vcl/classes.h"
+#include "vcl/layout.h"
+
+#include <QList>
+#include <functional>
+#include <span>
+#include <string_view>
+
+class QWidget;
+class TForm;
+
+class TReader {
+public:
+    using MethodLookup = std::function<TNotifyEvent(std::string_view)>;
+
+    TReader(TForm &form, MethodLookup methods);
+
+    // Returns the controls that take Tab, in the order Tab visits them.
+    QList<QWidget *> Read(std::span<const vcl::ControlSpec> controls);
+
+private:
+    QWidget *Create(const vcl::ControlSpec &spec, QWidget *parent);
+    void Bind(const vcl::ControlSpec &spec, QWidget *control);
+    void CollectTabOrder(QWidget *container, QList<QWidget *> &chain) const;
+
+    TForm &form_;
+    MethodLookup methods_;
+    std::span<const vcl::ControlSpec> specs_;
+};
