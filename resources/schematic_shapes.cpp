@@ -36,10 +36,11 @@ QPen linePen(double width)
 // A horizontal stroke whose ink covers exactly [inkLeft, inkRight) of the x axis.
 void drawBar(QPainter &painter, double inkLeft, double inkRight, double y, double width)
 {
+    painter.save();
     painter.setPen(linePen(width));
     const double cap = width / 2;
     painter.drawLine(QPointF(inkLeft + cap, y), QPointF(inkRight - cap, y));
-    painter.setPen(linePen(stroke));
+    painter.restore();
 }
 
 // Text as filled outlines: the raster engine then decides every pixel itself, so neither a

@@ -262,8 +262,9 @@ void tst_Schematic::textInk()
     const QString found = QStringLiteral("ink at %1, box %2").arg(describe(ink), describe(box));
 
     QVERIFY2(!ink.isEmpty(), "no ink at all");
-    // Each box is good to about a pixel; a glyph's antialiased edge may fall on that pixel.
-    QVERIFY2(box.adjusted(-1, -1, 1, 1).contains(ink), qPrintable(found));
+    // Across, a box is good to about a pixel: the family's widths differ a little from the
+    // face the boxes were measured on, and an antialiased edge may fall on that pixel.
+    QVERIFY2(box.adjusted(-1, 0, 1, 0).contains(ink), qPrintable(found));
     // Capitals about 10 high, and a text not much narrower than its box: a wrong font or
     // size shows here even when it happens to fit.
     QVERIFY2(ink.height() >= box.height() - 3, qPrintable(found));
