@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -60,6 +61,9 @@ BENCHMARK(evaluate_all_switches_on);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colour only on a terminal: the figures often go to a file or a log.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         std::vector<Run> shown = runs;
