@@ -5,6 +5,9 @@
 // controls (the floor), alternating, in the same run; goals: within 1.1x on both.
 //
 //   kavrel-bench-startup [--runs N] [--display :N] [--app PATH] [--reference PATH]
+//
+// Two runs of one program differ by a few per cent here; passing the reference as --app shows
+// how much on a given machine.
 
 #include <xcb/xcb.h>
 
@@ -32,7 +35,7 @@ constexpr double goal_ratio = 1.1;
 constexpr auto map_timeout = std::chrono::seconds(20);
 
 struct Options {
-    int runs = 15;
+    int runs = 25;
     std::string display = ":53";
     std::string app = KAVREL_APP_PATH;  // empty until the application is part of the build
     std::string reference = KAVREL_REFERENCE_PATH;
