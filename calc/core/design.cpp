@@ -1,0 +1,233 @@
+#include "design.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace kavrel::core {
+
+namespace {
+
+constexpr extended lowest_ohm = 1;
+constexpr extended highest_ohm = 100000;
+constexpr int search_reach = 2;  // standard values tried on each side of the rounded choice
+
+std::array<bool, 4> step_switches(StepMode mode, std::size_t step)
+{
+    std::array<bool, 4> on{};
+    for (std::size_t k = 0; k < on.size(); ++k)
+        on[k] = mode == StepMode::cumulative ? k <= step : k == step;
+    return on;
+}
+
+std::string shortest(double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::optional<Unreachable> check_targets(const DesignRequest &request)
+{
+    const extended vref = reference_voltage;
+    if (request.vout <= vref)
+        return Unreachable{DesignFault::at_or_below_vref, -1, Entry::R2, 0};
+    for (std::size_t k = 0; k < request.steps.size(); ++k) {
+        const int target = static_cast<int>(k);
+        const Entry entry = static_cast<Entry>(2 + k);
+        if (request.steps[k] <= vref)
+            return Unreachable{DesignFault::at_or_below_vref, target, entry, 0};
+        const extended joined = request.mode == StepMode::cumulative && k > 0
+                                    ? request.steps[k - 1]
+                                    : request.vout;
+        if (!(request.steps[k] < joined))
+            return Unreachable{DesignFault::not_below_previous, target, entry, 0};
+    }
+    return std::nullopt;
+}
+
+// The leg a step's resistor joins, from the values chosen so far (index 0 is R2).
+double joined_leg(StepMode mode, const std::vector<double> &lower, std::size_t step, double r1)
+{
+    const double r2 = lower[0];
+    if (mode == StepMode::single || step == 0)
+        return r2;
+    std::array<double, 4> extras{};
+    std::array<bool, 4> on{};
+    for (std::size_t k = 0; k < step; ++k) {
+        extras[k] = lower[k + 1];
+        on[k] = true;
+    }
+    return combine(r1, r2, extras, on).radj;
+}
+
+struct Rounded {
+    Entry entry;
+    extended ideal;  // ohm
+    StandardValue chosen;
+};
+
+// Ideal and nearest for R2 and each extra in turn, each on the ones chosen before it.
+std::variant<std::vector<Rounded>, Unreachable> round_each(const DesignRequest &request,
+                                                             double r1)
+{
+    std::vector<Rounded> out;
+    std::vector<double> lower;
+    for (std::size_t k = 0; k <= request.steps.size(); ++k) {
+        const Entry entry = static_cast<Entry>(1 + k);
+        extended ideal = 0;
+        if (k == 0) {
+            ideal = ideal_radj(r1, request.vout);
+        } else {
+            const double leg = joined_leg(request.mode, lower, k - 1, r1);
+            ideal = ideal_parallel(leg, ideal_radj(r1, request.steps[k - 1]));
+        }
+        const auto chosen = std::isfinite(static_cast<double>(ideal)) && ideal >= lowest_ohm &&
+                                    ideal <= highest_ohm
+                                ? nearest_standard(static_cast<double>(ideal), request.series)
+                                : std::nullopt;
+        if (!chosen)
+            return Unreachable{DesignFault::out_of_range, -1, entry, ideal};
+        out.push_back({entry, ideal, *chosen});
+        lower.push_back(chosen->ohm());
+    }
+    return out;
+}
+
+struct Score {
+    double worst;    // largest |error| in %
+    double squares;  // sum of squared errors, to settle equal worst errors
+};
+
+Score score(const DesignRequest &request, double r1, const std::vector<double> &lower)
+{
+    std::array<double, 4> extras{};
+    for (std::size_t k = 1; k < lower.size(); ++k)
+        extras[k - 1] = lower[k];
+    Score s{0, 0};
+    for (std::size_t k = 0; k <= request.steps.size(); ++k) {
+        const auto on = k == 0 ? std::array<bool, 4>{} : step_switches(request.mode, k - 1);
+        const extended target = k == 0 ? request.vout : request.steps[k - 1];
+        const extended vout = combine(r1, lower[0], extras, on).vout;
+        const auto error = static_cast<double>(std::fabs((vout - target) / target * 100));
+        s.worst = std::max(s.worst, error);
+        s.squares += error * error;
+    }
+    return s;
+}
+
+// Tries every combination of the rounded choices and their neighbours, nearest first, and
+// keeps the first with the smallest worst error (then the smallest sum of squares).
+std::vector<StandardValue> search(const DesignRequest &request, double r1,
+                                  const std::vector<Rounded> &rounded)
+{
+    const auto all = standard_values(request.series);
+    std::vector<std::vector<StandardValue>> candidates;
+    for (const Rounded &v : rounded) {
+        const auto at = std::find(all.begin(), all.end(), v.chosen) - all.begin();
+        std::vector<StandardValue> around{v.chosen};
+        for (int d = 1; d <= search_reach; ++d) {
+            if (at - d >= 0)
+                around.push_back(all[static_cast<std::size_t>(at - d)]);
+            if (at + d < static_cast<std::ptrdiff_t>(all.size()))
+                around.push_back(all[static_cast<std::size_t>(at + d)]);
+        }
+        candidates.push_back(std::move(around));
+    }
+    std::vector<std::size_t> pick(candidates.size(), 0);
+    std::vector<std::size_t> best = pick;
+    std::optional<Score> best_score;
+    std::vector<double> lower(candidates.size());
+    for (;;) {
+        for (std::size_t k = 0; k < pick.size(); ++k)
+            lower[k] = candidates[k][pick[k]].ohm();
+        const Score s = score(request, r1, lower);
+        if (!best_score || s.worst < best_score->worst ||
+            (s.worst == best_score->worst && s.squares < best_score->squares)) {
+            best_score = s;
+            best = pick;
+        }
+        std::size_t k = 0;
+        while (k < pick.size() && ++pick[k] == candidates[k].size())
+            pick[k++] = 0;
+        if (k == pick.size())
+            break;
+    }
+    std::vector<StandardValue> out;
+    for (std::size_t k = 0; k < best.size(); ++k)
+        out.push_back(candidates[k][best[k]]);
+    return out;
+}
+
+}  // namespace
+
+extended ideal_radj(double r1, extended vout) noexcept
+{
+    return r1 * (vout / reference_voltage - 1);
+}
+
+extended ideal_parallel(extended leg, extended radj) noexcept
+{
+    return radj * leg / (leg - radj);
+}
+
+DesignOutcome design(const DesignRequest &request)
+{
+    if (auto fault = check_targets(request))
+        return *fault;
+
+    Design out;
+    std::string r1_text;
+    double r1 = 0;
+    if (request.r1) {
+        r1 = *request.r1;
+        if (!(r1 >= 1.0 && r1 <= 100000.0))
+            return Unreachable{DesignFault::r1_out_of_range, -1, Entry::R1, r1};
+        r1_text = shortest(r1);
+        out.values.push_back({Entry::R1, r1, r1, r1_text});
+    } else {
+        const extended ideal = reference_voltage / request.min_load;
+        const auto chosen = largest_standard_at_most(static_cast<double>(ideal), request.series);
+        if (!chosen)
+            return Unreachable{DesignFault::no_r1_for_load, -1, Entry::R1, ideal};
+        r1 = chosen->ohm();
+        r1_text = chosen->text();
+        out.values.push_back({Entry::R1, ideal, r1, r1_text});
+    }
+
+    auto rounded = round_each(request, r1);
+    if (auto *fault = std::get_if<Unreachable>(&rounded))
+        return *fault;
+    auto &lower = std::get<std::vector<Rounded>>(rounded);
+    if (request.search) {
+        const auto picked = search(request, r1, lower);
+        std::vector<double> chain;
+        for (std::size_t k = 0; k < lower.size(); ++k) {
+            lower[k].chosen = picked[k];
+            lower[k].ideal = k == 0 ? ideal_radj(r1, request.vout)
+                                    : ideal_parallel(joined_leg(request.mode, chain, k - 1, r1),
+                                                     ideal_radj(r1, request.steps[k - 1]));
+            chain.push_back(picked[k].ohm());
+        }
+    }
+    for (const Rounded &v : lower)
+        out.values.push_back({v.entry, v.ideal, v.chosen.ohm(), v.chosen.text()});
+
+    for (std::size_t k = 0; k < out.texts.size(); ++k)
+        out.texts[k] = k < out.values.size() ? out.values[k].text : std::string(default_texts[k]);
+
+    Inputs inputs;
+    for (std::size_t k = 0; k < out.texts.size(); ++k)
+        inputs.texts[k] = out.texts[k];
+    for (std::size_t k = 0; k <= request.steps.size(); ++k) {
+        inputs.switches = k == 0 ? std::array<bool, 4>{} : step_switches(request.mode, k - 1);
+        const extended target = k == 0 ? request.vout : request.steps[k - 1];
+        const auto outcome = evaluate(inputs);
+        const double vout = std::get<Results>(outcome).vout;  // every text is a standard value
+        out.steps.push_back({inputs.switches, target, vout,
+                             static_cast<double>((vout - target) / target * 100)});
+    }
+    return out;
+}
+
+}  // namespace kavrel::core

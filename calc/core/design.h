@@ -1,0 +1,86 @@
+#pragma once
+// From target voltages to resistors: the ideal R2 and RA..RD for a given R1, and the standard
+// values nearest to them.
+//
+// The lower leg must be Radj = R1 * (Vout / Vref - 1) for an output Vout. R2 alone gives the
+// no-switch target. A step that closes one more switch puts its resistor R in parallel with
+// the leg it joins, of resistance P, so R = Radj * P / (P - Radj). Cumulative steps (A, A+B,
+// A+B+C, A+B+C+D) join the leg of the step before; single steps (each switch alone) join R2.
+//
+// Each ideal is computed on the standard values already chosen before it (R2 before RA, RA
+// before RB, ...), so the rounding of one resistor is made up by the next instead of adding
+// up. Every resulting voltage is the window's own calculation on the chosen texts.
+
+#include "eseries.h"
+#include "evaluate.h"
+#include "extended.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kavrel::core {
+
+enum class StepMode {
+    cumulative,  // step k closes the switches A up to the k-th
+    single,      // step k closes the k-th switch alone
+};
+
+struct DesignRequest {
+    std::optional<double> r1;       // ohm; nothing: the largest standard value that draws min_load
+    extended min_load = 0.010L;     // A
+    extended vout = 0;              // V, the target with no switch closed
+    std::vector<extended> steps;    // V, zero to four targets, one per switch
+    Series series = Series::E24;
+    StepMode mode = StepMode::cumulative;
+    bool search = false;            // look for the combination with the smallest worst error
+};
+
+struct DesignedValue {
+    Entry entry;       // R1, R2, RA..RD
+    extended ideal;    // ohm
+    double chosen;     // ohm, what text reads as
+    std::string text;  // the chosen value as typed: "4.7", "2200"
+};
+
+struct DesignedStep {
+    std::array<bool, 4> switches;  // all off for the no-switch target
+    extended target;               // V
+    double vout;                   // V, as the window computes it on the chosen texts
+    double error_pct;              // (vout - target) / target * 100
+};
+
+struct Design {
+    std::vector<DesignedValue> values;  // R1, R2, then one extra per step
+    std::vector<DesignedStep> steps;    // the no-switch target first
+    std::array<std::string, 6> texts;   // what to type into the six entries
+};
+
+enum class DesignFault {
+    no_r1_for_load,      // no standard value is small enough to draw the minimum load
+    r1_out_of_range,     // the given R1 lies outside 1..100000 ohm
+    at_or_below_vref,    // a target at or below the reference voltage needs Radj <= 0
+    not_below_previous,  // a step that is not below the one it joins
+    out_of_range,        // an ideal resistor outside 1..100000 ohm
+};
+
+struct Unreachable {
+    DesignFault fault;
+    int target;      // -1: the no-switch target; 0..3: that step (for the target faults)
+    Entry entry;     // the resistor concerned (for out_of_range)
+    extended ideal;  // ohm, for out_of_range
+};
+
+using DesignOutcome = std::variant<Design, Unreachable>;
+
+DesignOutcome design(const DesignRequest &request);
+
+// Radj for an output target: R1 * (vout / Vref - 1).
+extended ideal_radj(double r1, extended vout) noexcept;
+
+// The resistor that, in parallel with a leg of leg ohm, makes radj ohm.
+extended ideal_parallel(extended leg, extended radj) noexcept;
+
+}  // namespace kavrel::core

@@ -1,0 +1,55 @@
+#pragma once
+// The standard resistor values of IEC 60063 and the choice of the nearest one.
+//
+// A standard value is held as a whole number of hundredths of an ohm, so that every value
+// from 1 to 100000 ohm is exact and comparisons need no floating point. The series tables
+// are the published ones, not the rounded geometric formula: E24 has 2.7 to 4.7 and 8.2,
+// E192 has 9.20, where 10^(k/n) would give other figures.
+//
+// "Nearest" is nearest on a logarithmic scale: a value v between neighbours a < b goes to a
+// when v < sqrt(a * b) and to b when v > sqrt(a * b). A tie (v exactly the geometric mean,
+// decided in exact integer arithmetic) goes to the lower value a: the larger current through
+// the divider is the safer side for the regulator's minimum load.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kavrel::core {
+
+enum class Series { E6, E12, E24, E48, E96, E192 };
+
+inline constexpr std::uint64_t centiohm_per_ohm = 100;
+inline constexpr std::uint64_t lowest_standard = 1 * centiohm_per_ohm;        // 1 ohm
+inline constexpr std::uint64_t highest_standard = 100000 * centiohm_per_ohm;  // 100 kohm
+
+// "E24" -> Series::E24; anything else -> nothing.
+std::optional<Series> series_from_name(std::string_view name) noexcept;
+std::string_view series_name(Series series) noexcept;
+
+// The values of one decade as printed in the standard: 10..91 for E6..E24 (two figures),
+// 100..988 for E48..E192 (three figures), in increasing order.
+std::span<const int> decade_figures(Series series) noexcept;
+int values_per_decade(Series series) noexcept;
+
+struct StandardValue {
+    std::uint64_t centiohm;  // hundredths of an ohm
+
+    std::string text() const;  // the shortest decimal: "4.7", "2200", "100000"
+    double ohm() const noexcept;  // the double that text reads as
+    friend bool operator==(StandardValue, StandardValue) = default;
+};
+
+// Every value of the series from 1 to 100000 ohm, in increasing order.
+std::span<const StandardValue> standard_values(Series series);
+
+// The value of the series nearest to ohm on a logarithmic scale (tie: the lower one), or
+// nothing when ohm lies outside 1..100000 ohm or is not a number.
+std::optional<StandardValue> nearest_standard(double ohm, Series series);
+
+// The largest value of the series that is at most ohm, or nothing when there is none.
+std::optional<StandardValue> largest_standard_at_most(double ohm, Series series);
+
+}  // namespace kavrel::core

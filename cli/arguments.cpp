@@ -1,0 +1,97 @@
+#include "arguments.h"
+
+#include <algorithm>
+
+namespace kavrel::cli {
+
+bool Arguments::has(std::string_view name) const noexcept
+{
+    return std::any_of(options.begin(), options.end(),
+                       [&](const auto &option) { return option.first == name; });
+}
+
+std::optional<std::string_view> Arguments::value(std::string_view name) const noexcept
+{
+    for (auto it = options.rbegin(); it != options.rend(); ++it) {
+        if (it->first == name)
+            return it->second;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+const OptionSpec *find_long(std::span<const OptionSpec> specs, std::string_view name)
+{
+    const auto it = std::find_if(specs.begin(), specs.end(),
+                                 [&](const OptionSpec &spec) { return spec.name == name; });
+    return it == specs.end() ? nullptr : &*it;
+}
+
+const OptionSpec *find_short(std::span<const OptionSpec> specs, char name)
+{
+    const auto it = std::find_if(specs.begin(), specs.end(),
+                                 [&](const OptionSpec &spec) { return spec.short_name == name; });
+    return it == specs.end() ? nullptr : &*it;
+}
+
+// An argument shown in a message: quoted, and cut where it would run on.
+std::string shown(std::string_view arg)
+{
+    constexpr std::size_t longest = 40;
+    std::string out = "'";
+    for (const char c : arg.substr(0, longest))
+        out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    if (arg.size() > longest)
+        out += "...";
+    return out + "'";
+}
+
+}  // namespace
+
+std::variant<Arguments, UsageError> parse_arguments(std::span<char *const> args,
+                                                    std::span<const OptionSpec> specs)
+{
+    Arguments out;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string_view arg = args[k];
+        if (arg == "--") {
+            out.positional.insert(out.positional.end(), args.begin() + static_cast<std::ptrdiff_t>(k) + 1,
+                                  args.end());
+            break;
+        }
+        if (arg.size() < 2 || arg[0] != '-') {
+            out.positional.push_back(arg);
+            continue;
+        }
+        const OptionSpec *spec = nullptr;
+        std::optional<std::string_view> inline_value;
+        if (arg[1] == '-') {
+            std::string_view name = arg.substr(2);
+            if (const auto equals = name.find('='); equals != std::string_view::npos) {
+                inline_value = name.substr(equals + 1);
+                name = name.substr(0, equals);
+            }
+            spec = find_long(specs, name);
+        } else if (arg.size() == 2) {
+            spec = find_short(specs, arg[1]);
+        }
+        if (spec == nullptr)
+            return UsageError{"unknown option " + shown(arg)};
+        if (!spec->takes_value) {
+            if (inline_value)
+                return UsageError{"option --" + std::string(spec->name) + " takes no value"};
+            out.options.emplace_back(spec->name, std::string_view{});
+            continue;
+        }
+        if (!inline_value) {
+            if (k + 1 == args.size())
+                return UsageError{"option --" + std::string(spec->name) + " needs a value"};
+            inline_value = args[++k];
+        }
+        out.options.emplace_back(spec->name, *inline_value);
+    }
+    return out;
+}
+
+}  // namespace kavrel::cli

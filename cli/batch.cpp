@@ -1,0 +1,4 @@
+#include "commands.h"
+namespace kavrel::cli {
+int run_batch(std::span<char *const>) { return Status::usage; }
+}

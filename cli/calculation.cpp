@@ -1,0 +1,166 @@
+// The window's calculation on the command line, every switch combination at once (--table),
+// and what a text reads as (--read).
+
+#include "commands.h"
+#include "text.h"
+
+#include "calc/core/fixed_text.h"
+#include "calc/core/read_resistance.h"
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kavrel::cli {
+
+namespace {
+
+constexpr std::string_view usage_lines =
+    "Usage: kavrel-calc [--r1 TEXT] [--r2 TEXT] [--ra TEXT] [--rb TEXT] [--rc TEXT] [--rd TEXT]\n"
+    "                   [--sa] [--sb] [--sc] [--sd] [--table]\n"
+    "       kavrel-calc --read [--] TEXT...\n"
+    "       kavrel-calc steps|design|batch [OPTION]...\n";
+
+constexpr std::string_view help_text =
+    "Usage: kavrel-calc [ENTRIES] [SWITCHES]\n"
+    "       kavrel-calc [ENTRIES] --table\n"
+    "       kavrel-calc --read [--] TEXT...\n"
+    "       kavrel-calc steps|design|batch [OPTION]...\n"
+    "\n"
+    "The output voltage of an adjustable three-terminal positive regulator that holds\n"
+    "1.25 V between its output and adjust pin: R1 from output to adjust pin, R2 from\n"
+    "adjust pin to ground, and switches SA..SD that each put RA..RD in parallel with R2.\n"
+    "Prints \"Radj (ohm) TEXT\" and \"Vout (V) TEXT\", digit for digit what the window shows.\n"
+    "\n"
+    "Entries (each TEXT is read as the window reads a typed entry, so \"10k\" is 10;\n"
+    "an entry is accepted from 1 to 100000 ohm, both ends included):\n"
+    "  --r1 TEXT, --r1=TEXT  upper resistor, output to adjust pin (default 220)\n"
+    "  --r2 TEXT             lower resistor, adjust pin to ground (default 2200)\n"
+    "  --ra TEXT             resistor switched by SA (default 10000)\n"
+    "  --rb TEXT             resistor switched by SB (default 10000)\n"
+    "  --rc TEXT             resistor switched by SC (default 10000)\n"
+    "  --rd TEXT             resistor switched by SD (default 10000)\n"
+    "A value that starts with \"-\" or a space, such as -5, is taken as the text.\n"
+    "\n"
+    "Switches (the entry of an open switch is not read):\n"
+    "  --sa, --sb, --sc, --sd  close SA, SB, SC or SD\n"
+    "\n"
+    "Modes:\n"
+    "  --table               all 16 switch combinations, one line each: the switches\n"
+    "                        closed (\"none\" or letters), Radj and Vout\n"
+    "  --read [--] TEXT...   for each TEXT, the number it reads as before any range\n"
+    "                        check, in the shortest form that reads back the same\n"
+    "                        (10k gives 10, 1e999 gives inf, abc gives 0); after \"--\"\n"
+    "                        every argument is a text, even one starting with \"-\"\n"
+    "  -h, --help            print this help\n"
+    "  -v, --version         print the version\n"
+    "\n"
+    "Subcommands, each with its own --help:\n"
+    "  steps    every switch step with worst case, divider current and power\n"
+    "  design   standard resistor values for target voltages\n"
+    "  batch    one calculation per CSV line from standard input\n"
+    "\n"
+    "Exit status: 0 success; 1 a bad entry, named on standard error with its text\n"
+    "and the accepted range (nothing on standard output); 2 a usage error.\n";
+
+std::vector<OptionSpec> option_specs()
+{
+    std::vector<OptionSpec> specs(entry_options.begin(), entry_options.end());
+    for (const auto name : switch_options)
+        specs.push_back({name, false});
+    specs.push_back({"table", false});
+    specs.push_back({"read", false});
+    specs.push_back({"help", false, 'h'});
+    specs.push_back({"version", false, 'v'});
+    return specs;
+}
+
+int read_texts(const std::vector<std::string_view> &texts)
+{
+    std::string out;
+    for (const auto text : texts) {
+        out += shortest(core::read_resistance(text));
+        out += '\n';
+    }
+    write_out(out);
+    return Status::success;
+}
+
+std::string result_lines(const core::Results &results)
+{
+    return "Radj (ohm) " + core::two_decimals(results.radj) + "\nVout (V) " +
+           core::two_decimals(results.vout) + '\n';
+}
+
+int table(core::Inputs inputs)
+{
+    // Every entry is used by some combination; the first bad one is the window's with all on.
+    inputs.switches = {true, true, true, true};
+    const auto all_on = core::evaluate(inputs);
+    if (const auto *bad = std::get_if<core::BadEntry>(&all_on)) {
+        report_bad_entry(*bad, inputs.texts[static_cast<std::size_t>(bad->entry)]);
+        return Status::failure;
+    }
+    std::string out;
+    for (unsigned mask = 0; mask < 16; ++mask) {
+        for (unsigned k = 0; k < 4; ++k)
+            inputs.switches[k] = (mask >> k) & 1U;
+        const auto results = std::get<core::Results>(core::evaluate(inputs));
+        const std::string letters = switch_letters(mask);
+        out += left_aligned(letters.empty() ? "none" : letters, 4);
+        out += "  Radj (ohm) " + right_aligned(core::two_decimals(results.radj), 9);
+        out += "  Vout (V) " + right_aligned(core::two_decimals(results.vout), 9);
+        out += '\n';
+    }
+    write_out(out);
+    return Status::success;
+}
+
+}  // namespace
+
+int run_calculation(std::span<char *const> args)
+{
+    const auto specs = option_specs();
+    auto parsed = parse_arguments(args, specs);
+    if (const auto *error = std::get_if<UsageError>(&parsed))
+        return usage_error(error->message, usage_lines, "");
+    const Arguments &arguments = std::get<Arguments>(parsed);
+    if (arguments.has("help")) {
+        write_out(help_text);
+        return Status::success;
+    }
+    if (arguments.has("version")) {
+        print_version();
+        return Status::success;
+    }
+
+    if (arguments.has("read")) {
+        for (const auto &[name, value] : arguments.options) {
+            if (name != "read")
+                return usage_error("--read takes only texts, not --" + std::string(name),
+                                   usage_lines, "");
+        }
+        if (arguments.positional.empty())
+            return usage_error("--read needs at least one TEXT", usage_lines, "");
+        return read_texts(arguments.positional);
+    }
+    if (!arguments.positional.empty())
+        return usage_error("unexpected argument " + quoted(arguments.positional.front()),
+                           usage_lines, "");
+
+    core::Inputs inputs;
+    inputs.texts = entry_texts(arguments);
+    if (arguments.has("table"))
+        return table(inputs);
+    for (std::size_t k = 0; k < switch_options.size(); ++k)
+        inputs.switches[k] = arguments.has(switch_options[k]);
+    const auto outcome = core::evaluate(inputs);
+    if (const auto *bad = std::get_if<core::BadEntry>(&outcome)) {
+        report_bad_entry(*bad, inputs.texts[static_cast<std::size_t>(bad->entry)]);
+        return Status::failure;
+    }
+    write_out(result_lines(std::get<core::Results>(outcome)));
+    return Status::success;
+}
+
+}  // namespace kavrel::cli

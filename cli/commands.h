@@ -1,0 +1,45 @@
+#pragma once
+// kavrel-calc's commands: the window's calculation (with --table and --read) and the
+// designer's subcommands. Each takes the arguments after its name and returns the exit
+// status.
+
+#include "arguments.h"
+
+#include "calc/core/evaluate.h"
+
+#include <array>
+#include <span>
+#include <string_view>
+
+namespace kavrel::cli {
+
+enum Status : int {
+    success = 0,
+    failure = 1,  // a bad entry, a target that cannot be met, a row that failed
+    usage = 2,
+};
+
+inline constexpr std::string_view program = "kavrel-calc";
+
+int run_calculation(std::span<char *const> args);
+int run_steps(std::span<char *const> args);
+int run_design(std::span<char *const> args);
+int run_batch(std::span<char *const> args);
+
+// --r1 .. --rd, each with a text.
+inline constexpr std::array<OptionSpec, 6> entry_options{{
+    {"r1", true}, {"r2", true}, {"ra", true}, {"rb", true}, {"rc", true}, {"rd", true}}};
+inline constexpr std::array<std::string_view, 4> switch_options{"sa", "sb", "sc", "sd"};
+
+// The six texts given, or the window's defaults.
+std::array<std::string_view, 6> entry_texts(const Arguments &arguments);
+
+// The line on standard error for the first bad entry, as the window would report it.
+void report_bad_entry(const core::BadEntry &bad, std::string_view text);
+
+// "kavrel-calc: MESSAGE", the usage lines, a pointer to --help; returns Status::usage.
+int usage_error(std::string_view message, std::string_view usage_lines, std::string_view command);
+
+void print_version();
+
+}  // namespace kavrel::cli

@@ -1,0 +1,56 @@
+#include "commands.h"
+#include "text.h"
+
+#include "kavrel/version.h"
+
+#include <string>
+
+namespace kavrel::cli {
+
+std::array<std::string_view, 6> entry_texts(const Arguments &arguments)
+{
+    std::array<std::string_view, 6> texts = core::default_texts;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        if (const auto text = arguments.value(entry_options[k].name))
+            texts[k] = *text;
+    }
+    return texts;
+}
+
+void report_bad_entry(const core::BadEntry &bad, std::string_view text)
+{
+    std::string line(program);
+    line += ": ";
+    line += core::name_of(bad.entry);
+    line += ": ";
+    line += quoted(text);
+    line += " reads as ";
+    line += shortest(bad.value);
+    line += "; an entry must lie from 1 to 100000 ohm\n";
+    write_err(line);
+}
+
+int usage_error(std::string_view message, std::string_view usage_lines, std::string_view command)
+{
+    std::string text(program);
+    text += ": ";
+    text += message;
+    text += '\n';
+    text += usage_lines;
+    text += "Try '";
+    text += program;
+    if (!command.empty()) {
+        text += ' ';
+        text += command;
+    }
+    text += " --help' for more.\n";
+    write_err(text);
+    return Status::usage;
+}
+
+void print_version()
+{
+    write_out(std::string(program) + ' ' + kavrel::version + '\n');
+}
+
+}  // namespace kavrel::cli

@@ -1,0 +1,24 @@
+// kavrel-calc: the window's calculation for scripts and terminals, and the designer's
+// subcommands steps, design and batch.
+
+#include "commands.h"
+
+#include <span>
+#include <string_view>
+
+int main(int argc, char **argv)
+{
+    using namespace kavrel::cli;
+    const std::span<char *const> args(argv + 1, argc > 0 ? static_cast<std::size_t>(argc - 1) : 0);
+    if (!args.empty()) {
+        const std::string_view first = args.front();
+        const auto rest = args.subspan(1);
+        if (first == "steps")
+            return run_steps(rest);
+        if (first == "design")
+            return run_design(rest);
+        if (first == "batch")
+            return run_batch(rest);
+    }
+    return run_calculation(args);
+}

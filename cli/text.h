@@ -1,0 +1,39 @@
+#pragma once
+// How kavrel-calc writes numbers and texts. Nothing here follows the process locale: numbers
+// come from std::to_chars and calc/core's fixed_text.
+
+#include <string>
+#include <string_view>
+
+namespace kavrel::cli {
+
+// The shortest text that reads back as the same double: "10", "1e+05", "inf", "nan".
+std::string shortest(double value);
+
+// The same, but never with an exponent, for a value the user types: "100000", "4.7".
+std::string plain(double value);
+
+// A number for JSON: the shortest form, or null where JSON has no number.
+std::string json_number(double value);
+
+// A JSON string literal, quotes included.
+std::string json_string(std::string_view text);
+
+// One CSV field, quoted by the usual rules where it holds a comma, a quote or a line break.
+void append_csv_field(std::string &out, std::string_view field);
+
+// A user's text in a one-line message: in double quotes, with \\, \" and control bytes
+// escaped so that the message stays on its line.
+std::string quoted(std::string_view text);
+
+// Padded with spaces to width, on the right (left-aligned) or on the left.
+std::string left_aligned(std::string_view text, std::size_t width);
+std::string right_aligned(std::string_view text, std::size_t width);
+
+// The switches as letters: "AB"; the empty string for none.
+std::string switch_letters(unsigned mask);
+
+void write_out(std::string_view text);  // to standard output
+void write_err(std::string_view text);  // to standard error
+
+}  // namespace kavrel::cli
