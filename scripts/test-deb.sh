@@ -61,6 +61,11 @@ expected=$'Radj (ohm) 2200.00\nVout (V) 13.75'
 [[ $(man -w kavrel) == /usr/share/man/man1/kavrel.1.gz ]] && pass "man finds kavrel(1)" || fail "man -w kavrel"
 desktop-file-validate /usr/share/applications/org.kavrel.Kavrel.desktop && pass "installed desktop entry validates" \
   || fail "installed desktop entry"
+if [[ -f /usr/share/bash-completion/bash_completion ]]; then
+  # bash loads a command's completion from the standard folder the first time it is needed.
+  bash -c 'source /usr/share/bash-completion/bash_completion; __load_completion kavrel-calc; complete -p kavrel-calc' \
+    2>/dev/null | grep -q _kavrel_calc && pass "bash loads the kavrel-calc completion" || fail "bash completion not found"
+fi
 
 # The window, under a virtual display of its own.
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
