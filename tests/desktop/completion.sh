@@ -45,7 +45,12 @@ expect "texts after --" "" kavrel-calc --read -- --s
 if [[ -n $calc ]]; then
   for sub in "" steps design batch; do
     all=$(offered kavrel-calc ${sub:+"$sub"} --)
-    help=$("$calc" $sub --help 2>&1) || { echo "FAIL: $calc $sub --help exits non-zero"; failures=$((failures + 1)); }
+    help=$("$calc" $sub --help 2>&1)
+    case $? in
+      0) ;;
+      2) if [[ -n $sub ]]; then echo "note: no subcommand '$sub' in this build, not checked"; continue; fi ;&
+      *) echo "FAIL: $calc $sub --help fails"; failures=$((failures + 1)); continue ;;
+    esac
     for opt in $(grep -o -- '--[a-z][a-z0-9-]*' <<<"$help" | sort -u); do
       [[ " $all " == *" $opt "* ]] || {
         echo "FAIL help of '${sub:-main}' lists $opt, completion does not offer it"

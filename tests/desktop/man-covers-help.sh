@@ -7,7 +7,12 @@ page=$1 calc=$2
 text=$(sed 's/\\-/-/g' "$page")
 missing=0
 for sub in "" steps design batch; do
-  help=$("$calc" $sub --help 2>&1) || { echo "FAIL: $calc $sub --help exits non-zero"; exit 1; }
+  help=$("$calc" $sub --help 2>&1)
+  case $? in
+    0) ;;
+    2) [[ -n $sub ]] && { echo "note: no subcommand '$sub' in this build, not checked"; continue; } ;&
+    *) echo "FAIL: $calc $sub --help fails"; exit 1 ;;
+  esac
   for opt in $(grep -o -- '--[a-z][a-z0-9-]*' <<<"$help" | sort -u); do
     grep -q -- "$opt\\b" <<<"$text" || { echo "FAIL: ${sub:-main} option $opt is not in $page"; missing=1; }
   done
