@@ -54,10 +54,12 @@ void evaluate_all_switches_on(benchmark::State &state)
 }
 
 // strtod runs first; the reader's row then carries its time as a fraction of strtod's, and
-// the goals are checked against the figures of this run once all rows are out.
-BENCHMARK(strtod_reference);
-BENCHMARK(reader);
-BENCHMARK(evaluate_all_switches_on);
+// the goals are checked against the figures of this run once all rows are out. Medians of a
+// few repetitions, so that one busy moment of the machine does not decide a ratio.
+constexpr int repetitions = 5;
+BENCHMARK(strtod_reference)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(reader)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(evaluate_all_switches_on)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -68,10 +70,12 @@ public:
     {
         std::vector<Run> shown = runs;
         for (Run &run : shown) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            // One repetition gives a plain row; several give aggregates, of which the median.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || !(median || run.run_type == Run::RT_Iteration))
                 continue;
             const double ns = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
-            const std::string name = run.benchmark_name();
+            const std::string name = run.run_name.function_name;
             ns_per_iteration_[name] = ns;
             if (name == "reader" && ns_per_iteration_.count("strtod_reference"))
                 run.counters["x_strtod"] = benchmark::Counter(ns / ns_per_iteration_["strtod_reference"]);

@@ -69,7 +69,8 @@ void key_in_ra_with_sa_on(benchmark::State &state)
         state.SkipWithError("a message box came up: an entry went bad");
 }
 
-BENCHMARK(key_in_ra_with_sa_on);
+// The median of a few repetitions, so that one busy moment of the machine does not decide it.
+BENCHMARK(key_in_ra_with_sa_on)->Repetitions(5)->ReportAggregatesOnly(true);
 
 class GoalReporter : public benchmark::ConsoleReporter {
 public:
@@ -78,7 +79,8 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!run.error_occurred && (median || run.run_type == Run::RT_Iteration))
                 ns_ = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
         }
         ConsoleReporter::ReportRuns(runs);
