@@ -41,8 +41,10 @@ void TLabel::SetFontColour(unsigned rgb, bool underline)
 
 void TLabel::FitCaption()
 {
+    // The caption's advance and the font's line: Qt's size hint rounds the ink's bounding
+    // box up instead. resize keeps the top-left corner where it is.
     if (auto_size_)
-        resize(sizeHint());  // resize keeps the top-left corner where it is
+        resize(fontMetrics().horizontalAdvance(text()), fontMetrics().height());
 }
 
 void TLabel::mousePressEvent(QMouseEvent *event)

@@ -16,6 +16,8 @@ void TMessageForm::showEvent(QShowEvent *event)
     QMessageBox::showEvent(event);  // fixes the box's size first
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+        const QSize outer = frameGeometry().size();  // move() places the frame
+        move(area.x() + (area.width() - outer.width()) / 2,
+             area.y() + (area.height() - outer.height()) / 2);
     }
 }

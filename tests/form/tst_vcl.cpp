@@ -1,0 +1,202 @@
+// The class-library layer on its own terms: exceptions never cross the event loop, the
+// web-site label's click and hint, and what assistive tools are told.
+
+#include "execclosehelper.h"
+#include "formfixture.h"
+#include "kavrel/version.h"
+#include "vcl/eabort.h"
+#include "vcl/tapplication.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QToolTip>
+#include <QUrl>
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+class FailingForm : public TForm {
+public:
+    FailingForm() { OnCreate = [](TObject *) { throw Exception("cannot create"); }; }
+};
+
+class TestVcl : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { testApplication(); }
+
+    void handlerExceptionIsShown_data();
+    void handlerExceptionIsShown();
+    void silentAbortShowsNothing();
+    void realExceptionBox();
+    void exceptionInOnCreateIsShownAndCreationGoesOn();
+    void webSiteLabel();
+    void webSiteClick_data();
+    void webSiteClick();
+    void webSiteHint();
+    void accessibleNames();
+};
+
+void TestVcl::handlerExceptionIsShown_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ends in a letter: full stop added") << "Out of memory" << "Out of memory.";
+    QTest::newRow("ends in a digit: full stop added") << "Error 42" << "Error 42.";
+    QTest::newRow("ends in a full stop: kept") << "Done." << "Done.";
+    QTest::newRow("ends in '!' which sorts before '.': kept") << "Stop!" << "Stop!";
+    QTest::newRow("ends in ')' which sorts before '.': kept") << "bad (x)" << "bad (x)";
+    QTest::newRow("ends in '/' which sorts after '.': added") << "a/b/" << "a/b/.";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestVcl::handlerExceptionIsShown()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    FormFixture form;
+    QVERIFY(form.shownAndActive());
+    MessageLog log;
+    form->Btn_Calc->OnClick = [&](TObject *) { throw Exception(message.toStdString()); };
+    form.click(form->Btn_Calc);
+    QCOMPARE(log.count(), 1);
+    QCOMPARE(log.messages.first().kind, vcl::MessageKind::Error);
+    QCOMPARE(log.messages.first().text, shown);
+    QCOMPARE(log.messages.first().caption, QStringLiteral("Kavrel Application"));
+    // The program goes on: the next click runs the handler again.
+    form.click(form->Btn_Calc);
+    QCOMPARE(log.count(), 2);
+}
+
+void TestVcl::silentAbortShowsNothing()
+{
+    FormFixture form;
+    QVERIFY(form.shownAndActive());
+    MessageLog log;
+    int runs = 0;
+    form->ChkBx_SWB->OnClick = [&](TObject *) { ++runs; Abort(); };
+    form.click(form->ChkBx_SWB);
+    form->Edt_RC->OnChange = [](TObject *) { throw 42; };  // not even a std::exception
+    form.click(form->Edt_RC);
+    form.type(QStringLiteral("1"));
+    QCOMPARE(runs, 1);
+    QCOMPARE(log.count(), 1);
+    QCOMPARE(log.messages.first().text, QStringLiteral("Unknown exception."));
+}
+
+void TestVcl::realExceptionBox()
+{
+    FormFixture form;
+    QVERIFY(form.shownAndActive());
+    form->Btn_Calc->OnClick = [](TObject *) { throw Exception("Access violation"); };
+    ExecCloseHelper helper;
+    helper.start(Qt::Key_Return);
+    form.click(form->Btn_Calc);
+    QVERIFY(helper.done());
+    QCOMPARE(helper.icon, QMessageBox::Critical);
+    QCOMPARE(helper.text, QStringLiteral("Access violation."));
+    QCOMPARE(helper.caption, QStringLiteral("Kavrel Application"));
+    QCOMPARE(helper.buttons, 1);
+    QTRY_VERIFY(form->isActiveWindow());
+}
+
+void TestVcl::exceptionInOnCreateIsShownAndCreationGoesOn()
+{
+    MessageLog log;
+    FailingForm *created = nullptr;
+    Application->CreateForm(created);
+    QVERIFY(created);
+    QCOMPARE(log.count(), 1);
+    QCOMPARE(log.messages.first().text, QStringLiteral("cannot create."));
+}
+
+void TestVcl::webSiteLabel()
+{
+    FormFixture form;
+    QVERIFY(form.shownAndActive());
+    TLabel *label = form->Lbl_WebSite;
+    QCOMPARE(label->Caption(), QUrl(QString::fromLatin1(kavrel::website_url)).host());
+    QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    QVERIFY(!label->font().underline());
+    QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(label->toolTip(), QStringLiteral("Goto Website"));
+    QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    QVERIFY(QUrl(QString::fromLatin1(kavrel::website_url)).scheme() == QLatin1String("https"));
+}
+
+void TestVcl::webSiteClick_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("releaseOutside");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("left press and release over it") << int(Qt::LeftButton) << false << 1;
+    QTest::newRow("released elsewhere") << int(Qt::LeftButton) << true << 0;
+    QTest::newRow("right button") << int(Qt::RightButton) << false << 0;
+}
+
+void TestVcl::webSiteClick()
+{
+    QFETCH(int, button);
+    QFETCH(bool, releaseOutside);
+    QFETCH(int, requests);
+    FormFixture form;
+    QVERIFY(form.shownAndActive());
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    TLabel *label = form->Lbl_WebSite;
+    const auto b = Qt::MouseButton(button);
+    QTest::mousePress(label, b, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseRelease(label, b, Qt::NoModifier,
+                        releaseOutside ? QPoint(5, label->height() + 20) : QPoint(6, 6));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QCOMPARE(int(catcher.opened.size()), requests);
+    if (requests)
+        QCOMPARE(catcher.opened.first(), QUrl(QString::fromLatin1(kavrel::website_url)));
+}
+
+void TestVcl::webSiteHint()
+{
+    FormFixture form;
+    QVERIFY(form.shownAndActive());
+    QTest::mouseMove(form->Lbl_WebSite, QPoint(10, 8));
+    QElapsedTimer rested;
+    rested.start();
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 3000);
+    const qint64 shownAfter = rested.elapsed();
+    QCOMPARE(QToolTip::text(), QStringLiteral("Goto Website"));
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 6000);
+    const qint64 goneAfter = rested.elapsed();
+    QVERIFY2(shownAfter >= 400 && shownAfter < 1500, qPrintable(QString::number(shownAfter)));
+    QVERIFY2(goneAfter - shownAfter >= 2000 && goneAfter - shownAfter < 4000,
+             qPrintable(QString::number(goneAfter - shownAfter)));
+}
+
+void TestVcl::accessibleNames()
+{
+    FormFixture form;
+    QVERIFY(form.shownAndActive());
+    auto name = [](QWidget *w) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(w);
+        return face ? face->text(QAccessible::Name) : QString();
+    };
+    QCOMPARE(name(form->Edt_R1), QStringLiteral("R1(ohm)"));
+    QCOMPARE(name(form->Edt_RD), QStringLiteral("RD(ohm)"));
+    QCOMPARE(name(form->ChkBx_SWC), QStringLiteral("SC ON"));
+    QCOMPARE(name(form->Stxt_Radj), QStringLiteral("Radj (ohm)"));
+    QCOMPARE(name(form->Stxt_Vout), QStringLiteral("Vout (V)"));
+    QCOMPARE(name(form->Img_StepUp), QStringLiteral("schematic of the regulator circuit"));
+    QCOMPARE(form->Lbl_R1->buddy(), form->Edt_R1);
+}
+
+QTEST_MAIN(TestVcl)
+#include "tst_vcl.moc"
