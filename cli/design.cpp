@@ -1,4 +1,301 @@
+// kavrel-calc design: from target voltages to standard resistor values, with the voltages
+// they really give and the command and entries that reproduce them.
+
 #include "commands.h"
+#include "text.h"
+
+#include "calc/core/design.h"
+#include "calc/core/fixed_text.h"
+
+#include <string>
+#include <variant>
+#include <vector>
+
 namespace kavrel::cli {
-int run_design(std::span<char *const>) { return Status::usage; }
+
+namespace {
+
+constexpr std::string_view usage_lines =
+    "Usage: kavrel-calc design --vout V [--steps V,V,...] [--r1 OHM|auto] [--single]\n"
+    "                          [--series E6|E12|E24|E48|E96|E192] [--min-load MA] [--search]\n"
+    "                          [--format table|csv|json]\n";
+
+constexpr std::string_view help_text =
+    "Usage: kavrel-calc design --vout V [--steps V,V,...] [OPTION]...\n"
+    "\n"
+    "Finds the resistors for target output voltages: the ideal R2 and RA..RD, the nearest\n"
+    "standard values, and for each step the voltage the standard values really give (as\n"
+    "the window shows it) and its error; then the kavrel-calc command and the six\n"
+    "entries that reproduce the design in the window.\n"
+    "\n"
+    "Options:\n"
+    "  --vout V              the output with no switch closed (required)\n"
+    "  --steps V,V,...       one to four step targets, one per switch, each below the one\n"
+    "                        before: cumulative by default (A, A+B, A+B+C, A+B+C+D)\n"
+    "  --single              each step closes its own switch alone; each target below --vout\n"
+    "  --r1 OHM|auto         the upper resistor (default 220); auto picks the largest\n"
+    "                        standard value whose divider current Vref / R1 is at least\n"
+    "                        the minimum load\n"
+    "  --series NAME         E6, E12, E24, E48, E96 or E192 (IEC 60063; default E24)\n"
+    "  --min-load MA         the minimum load for --r1 auto, in mA (default 10)\n"
+    "  --search              try the neighbouring standard values too and keep the set\n"
+    "                        with the smallest worst step error\n"
+    "  --format FORMAT       table (the default), csv or json\n"
+    "  -h, --help            print this help\n"
+    "  -v, --version         print the version\n"
+    "\n"
+    "The lower leg for an output V is Radj = R1 * (V / 1.25 - 1). Each ideal value is\n"
+    "computed on the standard values chosen before it, so that the next resistor makes up\n"
+    "for the rounding of the one before. Nearest means nearest on a logarithmic scale: a\n"
+    "value goes to the lower neighbour a or the upper b as it lies below or above\n"
+    "sqrt(a * b), and exactly on it to the lower one, which draws the larger current.\n"
+    "The error is (Vout - target) / target in percent.\n"
+    "\n"
+    "Exit status: 0 success; 1 a target that cannot be met (a step not below the one it\n"
+    "follows, a voltage at or below 1.25 V, a value outside 1 to 100000 ohm), named on\n"
+    "standard error; 2 a usage error.\n";
+
+enum class Format { table, csv, json };
+
+std::vector<OptionSpec> option_specs()
+{
+    std::vector<OptionSpec> specs;
+    for (const auto name : {"r1", "vout", "steps", "series", "min-load", "format"})
+        specs.push_back({name, true});
+    specs.push_back({"single", false});
+    specs.push_back({"search", false});
+    specs.push_back({"help", false, 'h'});
+    specs.push_back({"version", false, 'v'});
+    return specs;
 }
+
+struct Settings {
+    core::DesignRequest request;
+    Format format = Format::table;
+};
+
+std::variant<Settings, std::string> read_settings(const Arguments &arguments)
+{
+    Settings s;
+    core::DesignRequest &r = s.request;
+    r.r1 = 220.0;
+    if (const auto text = arguments.value("r1")) {
+        if (*text == "auto") {
+            r.r1.reset();
+        } else {
+            const auto ohm = parse_number(*text);
+            if (!ohm)
+                return "--r1 needs a resistance in ohm or auto, not " + quoted(*text);
+            r.r1 = *ohm;
+        }
+    }
+    const auto vout = arguments.value("vout");
+    if (!vout)
+        return std::string("--vout V is required");
+    const auto v = parse_number(*vout);
+    if (!v)
+        return "--vout needs a voltage, not " + quoted(*vout);
+    r.vout = *v;
+    if (const auto text = arguments.value("steps")) {
+        const auto steps = parse_numbers(*text, ',');
+        if (!steps || steps->size() > 4)
+            return "--steps needs one to four voltages separated by commas, not " + quoted(*text);
+        r.steps.assign(steps->begin(), steps->end());
+    }
+    r.mode = arguments.has("single") ? core::StepMode::single : core::StepMode::cumulative;
+    r.search = arguments.has("search");
+    if (const auto text = arguments.value("series")) {
+        const auto series = core::series_from_name(*text);
+        if (!series)
+            return "--series is one of E6, E12, E24, E48, E96, E192, not " + quoted(*text);
+        r.series = *series;
+    }
+    if (const auto text = arguments.value("min-load")) {
+        const auto ma = parse_number(*text);
+        if (!ma || !(*ma > 0))
+            return "--min-load needs a current in mA above 0, not " + quoted(*text);
+        r.min_load = static_cast<core::extended>(*ma) / 1000;
+    }
+    if (const auto text = arguments.value("format")) {
+        if (*text == "table")
+            s.format = Format::table;
+        else if (*text == "csv")
+            s.format = Format::csv;
+        else if (*text == "json")
+            s.format = Format::json;
+        else
+            return "--format is table, csv or json, not " + quoted(*text);
+    }
+    return s;
+}
+
+std::string volts(core::extended v)
+{
+    return plain(static_cast<double>(v)) + " V";
+}
+
+std::string target_name(const core::DesignRequest &r, int target)
+{
+    if (target < 0)
+        return "the no-switch target (" + volts(r.vout) + ")";
+    return "step " + std::to_string(target + 1) + " (" + volts(r.steps[static_cast<std::size_t>(target)]) + ")";
+}
+
+std::string why(const core::DesignRequest &r, const core::Unreachable &u)
+{
+    const std::string series(core::series_name(r.series));
+    switch (u.fault) {
+    case core::DesignFault::no_r1_for_load:
+        return "R1: no " + series + " value is at most " + core::two_decimals(static_cast<double>(u.ideal)) +
+               " ohm, which the minimum load of " + plain(static_cast<double>(r.min_load * 1000)) +
+               " mA needs";
+    case core::DesignFault::r1_out_of_range:
+        return "R1: " + plain(static_cast<double>(u.ideal)) + " ohm lies outside 1 to 100000 ohm";
+    case core::DesignFault::at_or_below_vref:
+        return target_name(r, u.target) +
+               ": at or below the 1.25 V reference, which no divider can give";
+    case core::DesignFault::not_below_previous: {
+        const bool first = u.target == 0 || r.mode == core::StepMode::single;
+        return target_name(r, u.target) + ": not below " +
+               (first ? target_name(r, -1) : target_name(r, u.target - 1)) +
+               "; closing a switch can only lower the output";
+    }
+    case core::DesignFault::out_of_range: {
+        const int target = static_cast<int>(u.entry) - 2;
+        const double ideal = static_cast<double>(u.ideal);
+        const std::string head = std::string(core::name_of(u.entry)) + ": " + target_name(r, target);
+        if (!(ideal > 0 && ideal <= 1e300))  // the standard values before it already give less
+            return head + " lies above what the standard values chosen before it give; the "
+                          "step is too close to the one it follows";
+        return head + " needs " + core::two_decimals(ideal) + " ohm, outside 1 to 100000 ohm";
+    }
+    }
+    return "cannot be met";
+}
+
+std::string command(const core::Design &d)
+{
+    std::string out(program);
+    for (std::size_t k = 0; k < d.texts.size(); ++k)
+        out += " --" + std::string(entry_options[k].name) + ' ' + d.texts[k];
+    return out + " --table";
+}
+
+std::string step_label(const core::DesignedStep &step, bool for_people)
+{
+    unsigned mask = 0;
+    for (unsigned k = 0; k < 4; ++k)
+        mask |= step.switches[k] ? 1U << k : 0U;
+    const std::string letters = switch_letters(mask);
+    return for_people && letters.empty() ? "none" : letters;
+}
+
+std::string percent(double error)
+{
+    std::string text = core::two_decimals(error);
+    if (text == "-0.00")
+        text = "0.00";
+    return text[0] == '-' || text == "0.00" ? text : '+' + text;
+}
+
+std::string as_table(const core::DesignRequest &r, const core::Design &d)
+{
+    std::string out = "R1 " + d.texts[0] + " ohm, " + std::string(core::series_name(r.series)) +
+                      " values, " +
+                      (r.mode == core::StepMode::cumulative ? "cumulative" : "single") + " steps" +
+                      (r.search ? ", searched" : "") + "\n\n";
+    out += "value  ideal (ohm)  chosen (ohm)\n";
+    for (const auto &v : d.values)
+        out += left_aligned(core::name_of(v.entry), 5) + "  " +
+               right_aligned(core::two_decimals(static_cast<double>(v.ideal)), 11) + "  " +
+               right_aligned(v.text, 12) + '\n';
+    out += "\nstep  target (V)  Vout (V)  error (%)\n";
+    for (const auto &step : d.steps)
+        out += left_aligned(step_label(step, true), 4) + "  " +
+               right_aligned(plain(static_cast<double>(step.target)), 10) + "  " +
+               right_aligned(core::two_decimals(step.vout), 8) + "  " +
+               right_aligned(percent(step.error_pct), 9) + '\n';
+    out += "\n" + command(d) + "\n\nIn the window:";
+    for (std::size_t k = 0; k < d.texts.size(); ++k)
+        out += std::string(k ? ", " : " ") + std::string(core::entry_names[k]) + "(ohm) " + d.texts[k];
+    return out + '\n';
+}
+
+std::string as_csv(const core::Design &d)
+{
+    std::string out = "name,ideal,chosen\n";
+    for (const auto &v : d.values)
+        out += std::string(core::name_of(v.entry)) + ',' + shortest(static_cast<double>(v.ideal)) +
+               ',' + v.text + '\n';
+    out += "\nswitches,target,vout,error_pct\n";
+    for (const auto &step : d.steps)
+        out += step_label(step, false) + ',' + shortest(static_cast<double>(step.target)) + ',' +
+               core::two_decimals(step.vout) + ',' + shortest(step.error_pct) + '\n';
+    out += "\ncommand\n";
+    append_csv_field(out, command(d));
+    return out + '\n';
+}
+
+std::string as_json(const core::Design &d)
+{
+    std::string out = "{\"values\":[";
+    for (std::size_t k = 0; k < d.values.size(); ++k) {
+        const auto &v = d.values[k];
+        out += std::string(k ? "," : "") + "\n{\"name\":" + json_string(core::name_of(v.entry)) +
+               ",\"ideal\":" + json_number(static_cast<double>(v.ideal)) +
+               ",\"chosen\":" + json_number(v.chosen) + '}';
+    }
+    out += "\n],\"steps\":[";
+    for (std::size_t k = 0; k < d.steps.size(); ++k) {
+        const auto &step = d.steps[k];
+        out += std::string(k ? "," : "") + "\n{\"switches\":" + json_string(step_label(step, false)) +
+               ",\"target\":" + json_number(static_cast<double>(step.target)) +
+               ",\"vout\":" + json_string(core::two_decimals(step.vout)) +
+               ",\"error_pct\":" + json_number(step.error_pct) + '}';
+    }
+    out += "\n],\"entries\":[";
+    for (std::size_t k = 0; k < d.texts.size(); ++k)
+        out += (k ? "," : "") + json_string(d.texts[k]);
+    return out + "],\n\"command\":" + json_string(command(d)) + "}\n";
+}
+
+}  // namespace
+
+int run_design(std::span<char *const> args)
+{
+    const auto specs = option_specs();
+    auto parsed = parse_arguments(args, specs);
+    if (const auto *error = std::get_if<UsageError>(&parsed))
+        return usage_error(error->message, usage_lines, "design");
+    const Arguments &arguments = std::get<Arguments>(parsed);
+    if (arguments.has("help")) {
+        write_out(help_text);
+        return Status::success;
+    }
+    if (arguments.has("version")) {
+        print_version();
+        return Status::success;
+    }
+    if (!arguments.positional.empty())
+        return usage_error("unexpected argument " + quoted(arguments.positional.front()),
+                           usage_lines, "design");
+    auto settings = read_settings(arguments);
+    if (const auto *message = std::get_if<std::string>(&settings))
+        return usage_error(*message, usage_lines, "design");
+    const Settings &s = std::get<Settings>(settings);
+
+    const auto outcome = core::design(s.request);
+    if (const auto *fault = std::get_if<core::Unreachable>(&outcome)) {
+        write_err(std::string(program) + ": " + why(s.request, *fault) + '\n');
+        return Status::failure;
+    }
+    const auto &d = std::get<core::Design>(outcome);
+    switch (s.format) {
+    case Format::table: write_out(as_table(s.request, d)); break;
+    case Format::csv: write_out(as_csv(d)); break;
+    case Format::json: write_out(as_json(d)); break;
+    }
+    return Status::success;
+}
+
+}  // namespace kavrel::cli

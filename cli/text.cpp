@@ -29,6 +29,31 @@ std::string plain(double value)
     return to_text(value, std::chars_format::fixed);
 }
 
+std::optional<double> parse_number(std::string_view text)
+{
+    double value = 0;
+    const char *end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
+    if (text.empty() || result.ec != std::errc{} || result.ptr != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::vector<double>> parse_numbers(std::string_view text, char sep)
+{
+    std::vector<double> out;
+    for (;;) {
+        const auto at = text.find(sep);
+        const auto number = parse_number(text.substr(0, at));
+        if (!number)
+            return std::nullopt;
+        out.push_back(*number);
+        if (at == std::string_view::npos)
+            return out;
+        text.remove_prefix(at + 1);
+    }
+}
+
 std::string json_number(double value)
 {
     return std::isfinite(value) ? shortest(value) : std::string("null");

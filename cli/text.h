@@ -2,8 +2,10 @@
 // How kavrel-calc writes numbers and texts. Nothing here follows the process locale: numbers
 // come from std::to_chars and calc/core's fixed_text.
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavrel::cli {
 
@@ -12,6 +14,13 @@ std::string shortest(double value);
 
 // The same, but never with an exponent, for a value the user types: "100000", "4.7".
 std::string plain(double value);
+
+// An option's number, the whole text in the plain decimal form ("1.25", "0.5", "1e-3");
+// nothing for anything else, infinity and not-a-number included.
+std::optional<double> parse_number(std::string_view text);
+
+// Numbers separated by sep ("1.2:1.25:1.3" with ':'), or nothing when any one is not.
+std::optional<std::vector<double>> parse_numbers(std::string_view text, char sep);
 
 // A number for JSON: the shortest form, or null where JSON has no number.
 std::string json_number(double value);
