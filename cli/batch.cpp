@@ -1,4 +1,165 @@
+// kavrel-calc batch: one calculation per CSV line from standard input, streamed, with the
+// same results as the plain call, byte for byte.
+
 #include "commands.h"
+#include "csv_reader.h"
+#include "text.h"
+
+#include "calc/core/fixed_text.h"
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <variant>
+
 namespace kavrel::cli {
-int run_batch(std::span<char *const>) { return Status::usage; }
+
+namespace {
+
+constexpr std::string_view usage_lines = "Usage: kavrel-calc batch < INPUT.csv > OUTPUT.csv\n";
+
+constexpr std::string_view help_text =
+    "Usage: kavrel-calc batch < INPUT.csv > OUTPUT.csv\n"
+    "\n"
+    "One calculation per line of standard input, in the columns\n"
+    "  r1,r2,ra,rb,rc,rd,switches\n"
+    "with the six texts exactly as typed into the window (in double quotes, with quotes\n"
+    "doubled, where a text holds a comma, a quote or a line break) and switches the\n"
+    "letters of the closed switches, such as AC, or nothing. A first line with these\n"
+    "column names is optional. One line out per line in, in order, after a header:\n"
+    "  r1,r2,ra,rb,rc,rd,switches,radj,vout,error\n"
+    "the seven fields as read, then the window's Radj and Vout and an empty error; for a\n"
+    "bad entry, two empty fields and its name (R1..RD, the first bad one); for a malformed\n"
+    "line (not seven fields, a letter other than A, B, C, D or one given twice, a stray\n"
+    "quote), two empty fields and \"malformed\", with the line number on standard error.\n"
+    "The run goes on after every failed line; memory does not grow with the input.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help            print this help\n"
+    "  -v, --version         print the version\n"
+    "\n"
+    "Exit status: 0 every line calculated; 1 some line failed; 2 a usage error.\n";
+
+constexpr std::array<std::string_view, 7> input_columns{"r1", "r2", "ra", "rb",
+                                                        "rc", "rd", "switches"};
+constexpr std::string_view output_header = "r1,r2,ra,rb,rc,rd,switches,radj,vout,error\n";
+constexpr std::size_t flush_size = 1 << 16;
+
+bool is_header(const CsvRecord &record)
+{
+    if (record.count != input_columns.size() || record.problem != CsvRecord::Problem::none)
+        return false;
+    for (std::size_t k = 0; k < input_columns.size(); ++k) {
+        if (record.fields[k] != input_columns[k])
+            return false;
+    }
+    return true;
 }
+
+// The switches from their letters, or nothing for a letter other than A..D or one twice.
+std::optional<std::array<bool, 4>> switches_from(std::string_view letters)
+{
+    std::array<bool, 4> on{};
+    for (const char c : letters) {
+        const int k = c >= 'a' && c <= 'd' ? c - 'a' : c - 'A';
+        if (k < 0 || k > 3 || on[static_cast<std::size_t>(k)])
+            return std::nullopt;
+        on[static_cast<std::size_t>(k)] = true;
+    }
+    return on;
+}
+
+// Why a record cannot be calculated, or nothing.
+std::optional<std::string> malformed(const CsvRecord &record, std::array<bool, 4> &switches)
+{
+    switch (record.problem) {
+    case CsvRecord::Problem::unclosed_quote: return "a quoted field is never closed";
+    case CsvRecord::Problem::stray_quote: return "a quote inside a field that is not quoted";
+    case CsvRecord::Problem::none: break;
+    }
+    if (record.count != input_columns.size())
+        return std::to_string(record.count) + " fields, expected 7 (r1,r2,ra,rb,rc,rd,switches)";
+    const auto on = switches_from(record.fields[6]);
+    if (!on)
+        return "switches " + quoted(record.fields[6]) +
+               ": only the letters A, B, C and D, each at most once";
+    switches = *on;
+    return std::nullopt;
+}
+
+}  // namespace
+
+int run_batch(std::span<char *const> args)
+{
+    static constexpr std::array<OptionSpec, 2> specs{{{"help", false, 'h'}, {"version", false, 'v'}}};
+    auto parsed = parse_arguments(args, specs);
+    if (const auto *error = std::get_if<UsageError>(&parsed))
+        return usage_error(error->message, usage_lines, "batch");
+    const Arguments &arguments = std::get<Arguments>(parsed);
+    if (arguments.has("help")) {
+        write_out(help_text);
+        return Status::success;
+    }
+    if (arguments.has("version")) {
+        print_version();
+        return Status::success;
+    }
+    if (!arguments.positional.empty())
+        return usage_error("batch reads standard input and takes no argument " +
+                               quoted(arguments.positional.front()),
+                           usage_lines, "batch");
+
+    const bool interactive = isatty(STDOUT_FILENO) == 1;
+    std::string out(output_header);
+    CsvReader reader(stdin);
+    CsvRecord record;
+    bool any_failed = false;
+    for (bool first = true; reader.next(record); first = false) {
+        if (first && is_header(record))
+            continue;
+        for (std::size_t k = 0; k < input_columns.size(); ++k) {
+            if (k)
+                out += ',';
+            if (k < record.count)
+                append_csv_field(out, record.fields[k]);
+        }
+        core::Inputs inputs;
+        if (const auto why = malformed(record, inputs.switches)) {
+            any_failed = true;
+            out += ",,,malformed\n";
+            std::fflush(stdout);  // keep the order of both streams on one terminal
+            write_err(std::string(program) + ": batch: line " + std::to_string(record.line) +
+                      ": malformed: " + *why + '\n');
+        } else {
+            for (std::size_t k = 0; k < inputs.texts.size(); ++k)
+                inputs.texts[k] = record.fields[k];
+            const auto outcome = core::evaluate(inputs);
+            if (const auto *results = std::get_if<core::Results>(&outcome)) {
+                out += ',';
+                out += core::two_decimals(results->radj);
+                out += ',';
+                out += core::two_decimals(results->vout);
+                out += ",\n";
+            } else {
+                any_failed = true;
+                out += ",,,";
+                out += core::name_of(std::get<core::BadEntry>(outcome).entry);
+                out += '\n';
+            }
+        }
+        if (interactive || out.size() >= flush_size) {
+            write_out(out);
+            if (interactive)
+                std::fflush(stdout);
+            out.clear();
+        }
+    }
+    write_out(out);
+    if (std::fflush(stdout) != 0 || std::ferror(stdin)) {
+        write_err(std::string(program) + ": batch: a read or write error\n");
+        return Status::failure;
+    }
+    return any_failed ? Status::failure : Status::success;
+}
+
+}  // namespace kavrel::cli
