@@ -80,6 +80,7 @@ public:
     {
         for (const Run &run : runs) {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            failed_ = failed_ || run.error_occurred;
             if (!run.error_occurred && (median || run.run_type == Run::RT_Iteration))
                 ns_ = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
         }
@@ -93,8 +94,11 @@ public:
                         ns_ / 1000, goal_ns / 1000, ns_ < goal_ns ? "met" : "MISSED");
     }
 
+    bool failed() const { return failed_; }
+
 private:
     double ns_ = -1;
+    bool failed_ = false;
 };
 
 }  // namespace
@@ -116,5 +120,5 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     reporter.summarise();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }
