@@ -186,8 +186,14 @@ DesignOutcome design(const DesignRequest &request)
         r1_text = shortest(r1);
         out.values.push_back({Entry::R1, r1, r1, r1_text});
     } else {
+        // Compared as currents, so that a load a standard value draws exactly is met.
         const extended ideal = reference_voltage / request.min_load;
-        const auto chosen = largest_standard_at_most(static_cast<double>(ideal), request.series);
+        const auto values = standard_values(request.series);
+        const auto draws_enough = std::find_if(values.rbegin(), values.rend(), [&](StandardValue v) {
+            return reference_voltage / v.ohm() >= request.min_load;
+        });
+        const auto chosen = draws_enough == values.rend() ? std::nullopt
+                                                          : std::optional<StandardValue>(*draws_enough);
         if (!chosen)
             return Unreachable{DesignFault::no_r1_for_load, -1, Entry::R1, ideal};
         r1 = chosen->ohm();

@@ -161,14 +161,4 @@ std::optional<StandardValue> nearest_standard(double ohm, Series series)
     return at_most_geometric_mean(ohm, below.centiohm, above->centiohm) ? below : *above;
 }
 
-std::optional<StandardValue> largest_standard_at_most(double ohm, Series series)
-{
-    const auto values = standard_values(series);
-    const auto above = std::upper_bound(values.begin(), values.end(), ohm,
-                                        [](double v, StandardValue s) { return v < s.ohm(); });
-    if (above == values.begin())
-        return std::nullopt;
-    return *(above - 1);
-}
-
 }  // namespace kavrel::core

@@ -49,7 +49,4 @@ std::span<const StandardValue> standard_values(Series series);
 // nothing when ohm lies outside 1..100000 ohm or is not a number.
 std::optional<StandardValue> nearest_standard(double ohm, Series series);
 
-// The largest value of the series that is at most ohm, or nothing when there is none.
-std::optional<StandardValue> largest_standard_at_most(double ohm, Series series);
-
 }  // namespace kavrel::core
