@@ -245,10 +245,11 @@ void TestDesigner::worstCaseMatchesEveryCorner()
             }
         }
     }
-    QCOMPARE(range.min, lowest);
-    QCOMPARE(range.max, highest);
+    // Exactly, not QCOMPARE's fuzzy equality: the corners are the same arithmetic.
+    QVERIFY(range.min == lowest);
+    QVERIFY(range.max == highest);
     QVERIFY(range.min < range.typ && range.typ < range.max);
-    QCOMPARE(range.typ, operating_point(divider, 1.25L, spread.iadj_typ).vout);
+    QVERIFY(range.typ == operating_point(divider, 1.25L, spread.iadj_typ).vout);
 }
 
 void TestDesigner::noSpreadGivesTheWindowsVout()
@@ -258,9 +259,7 @@ void TestDesigner::noSpreadGivesTheWindowsVout()
     const VoutRange range = worst_case(divider, Spread{});
     const double window = combine(50, 3, divider.extras, divider.switches).vout;
     QCOMPARE(two_decimals(window), std::string("1.32"));
-    QCOMPARE(range.min, window);
-    QCOMPARE(range.typ, window);
-    QCOMPARE(range.max, window);
+    QVERIFY(range.min == window && range.typ == window && range.max == window);
 }
 
 void TestDesigner::load()
@@ -355,7 +354,7 @@ void TestDesigner::designVoltagesAreTheWindows()
     for (std::size_t k = 0; k < d.steps.size(); ++k) {
         inputs.switches = d.steps[k].switches;
         QCOMPARE(int(std::count(inputs.switches.begin(), inputs.switches.end(), true)), int(k));
-        QCOMPARE(std::get<Results>(evaluate(inputs)).vout, d.steps[k].vout);
+        QVERIFY(std::get<Results>(evaluate(inputs)).vout == d.steps[k].vout);
     }
 }
 

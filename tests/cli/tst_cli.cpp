@@ -1,0 +1,420 @@
+// kavrel-calc's contract, run against the built program: outputs, messages and exit statuses
+// of the plain call, --table and --read, the designer's subcommands, and batch against the
+// plain call byte for byte.
+
+#include <QtTest>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The program is started directly, never through a shell.
+Run run(const QStringList &args, const QByteArray &input = {})
+{
+    QProcess process;
+    process.start(QStringLiteral(KAVREL_CALC), args);
+    if (!process.waitForStarted())
+        return {};
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    Run r;
+    r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    r.out = process.readAllStandardOutput();
+    r.err = process.readAllStandardError();
+    return r;
+}
+
+QString exactly(const QString &text)
+{
+    return QRegularExpression::anchoredPattern(QRegularExpression::escape(text));
+}
+
+bool matches(const QByteArray &text, const QString &pattern)
+{
+    const QRegularExpression re(QRegularExpression::anchoredPattern(pattern),
+                                QRegularExpression::DotMatchesEverythingOption);
+    return re.match(QString::fromUtf8(text)).hasMatch();
+}
+
+QString results(const char *radj, const char *vout)
+{
+    return exactly(QStringLiteral("Radj (ohm) %1\nVout (V) %2\n").arg(radj, vout));
+}
+
+// One CSV field as the usual rules quote it.
+QByteArray csv_field(const QByteArray &field)
+{
+    if (!field.contains(',') && !field.contains('"') && !field.contains('\n') && !field.contains('\r'))
+        return field;
+    QByteArray quoted = field;
+    quoted.replace("\"", "\"\"");
+    return '"' + quoted + '"';
+}
+
+QJsonObject json_of(const Run &r)
+{
+    QJsonParseError error{};
+    const auto doc = QJsonDocument::fromJson(r.out, &error);
+    return error.error == QJsonParseError::NoError ? doc.object() : QJsonObject();
+}
+
+}  // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void contract_data();
+    void contract();
+    void help_data();
+    void help();
+    void table();
+    void stepsJson();
+    void stepsCsvAndTableShareColumns();
+    void design();
+    void designCommandReproducesTheSteps();
+    void batchMatchesThePlainCall();
+    void batchMalformedLines();
+};
+
+void TestCli::contract_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");  // patterns for the whole stream
+    QTest::addColumn<QString>("err");
+
+    const QString none = QString();
+    const QString bad = QStringLiteral("kavrel-calc: %1: %2 reads as %3; [^\n]*1 to 100000 ohm\n");
+    const QString usage = QStringLiteral("kavrel-calc: %1\nUsage: kavrel-calc .*--help' for more\\.\n");
+
+    QTest::newRow("window defaults") << QStringList{} << 0 << results("2200.00", "13.75") << none;
+    QTest::newRow("SA on") << QStringList{"--sa"} << 0 << results("1803.28", "11.50") << none;
+    QTest::newRow("SA and SB on") << QStringList{"--sa", "--sb"} << 0 << results("1527.78", "9.93") << none;
+    QTest::newRow("SA, SB and SC on") << QStringList{"--sc", "--sa", "--sb"} << 0 << results("1325.30", "8.78") << none;
+    QTest::newRow("all four on") << QStringList{"--sa", "--sb", "--sc", "--sd"} << 0 << results("1170.21", "7.90") << none;
+    QTest::newRow("extended precision: R1 50, R2 3") << QStringList{"--r1", "50", "--r2", "3"} << 0 << results("3.00", "1.32") << none;
+    QTest::newRow("values after =") << QStringList{"--r1=50", "--r2=7"} << 0 << results("7.00", "1.43") << none;
+    QTest::newRow("all ones, all on")
+        << QStringList{"--r1", "1", "--r2", "1", "--ra", "1", "--rb", "1", "--rc", "1", "--rd", "1", "--sa", "--sb", "--sc", "--sd"}
+        << 0 << results("0.20", "1.50") << none;
+    QTest::newRow("both ends of the range") << QStringList{"--r1", "1", "--r2", "100000"} << 0 << results("100000.00", "125001.25") << none;
+    QTest::newRow("tie at the second decimal goes down to even") << QStringList{"--r2", "2.125"} << 0 << results("2.12", "1.26") << none;
+    QTest::newRow("tie at the second decimal goes up to even") << QStringList{"--r2", "2.375"} << 0 << results("2.38", "1.26") << none;
+    QTest::newRow("0. and seventeen 9s reads as 1") << QStringList{"--r1", "0.99999999999999999", "--r2", "1"} << 0 << results("1.00", "2.50") << none;
+    QTest::newRow("open switch: its entry is never read") << QStringList{"--rb", "abc", "--sa"} << 0 << results("1803.28", "11.50") << none;
+    QTest::newRow("leading space is the text") << QStringList{"--r1", " 220"} << 0 << results("2200.00", "13.75") << none;
+    QTest::newRow("a unit letter ends the number") << QStringList{"--r1", "10k"} << 0 << results("2200.00", "276.25") << none;
+    QTest::newRow("an option's name as a value") << QStringList{"--r2", "--sa"} << 1 << none << bad.arg("R2", "\"--sa\"", "-?0");
+    QTest::newRow("minus five is a text, and bad") << QStringList{"--r1", "-5"} << 1 << none << bad.arg("R1", "\"-5\"", "-5");
+    QTest::newRow("just below 1") << QStringList{"--r2", "0.999"} << 1 << none << bad.arg("R2", "\"0\\.999\"", "0\\.999");
+    QTest::newRow("just above 100000") << QStringList{"--sa", "--ra", "100000.5"} << 1 << none << bad.arg("RA", "\"100000\\.5\"", "100000\\.5");
+    QTest::newRow("first bad entry in order") << QStringList{"--sa", "--ra", "x", "--r1", "0"} << 1 << none << bad.arg("R1", "\"0\"", "0");
+    QTest::newRow("+INF") << QStringList{"--sc", "--rc", "+INF"} << 1 << none << bad.arg("RC", "\"\\+INF\"", "inf");
+    QTest::newRow("+NAN") << QStringList{"--sd", "--rd", "+NAN"} << 1 << none << bad.arg("RD", "\"\\+NAN\"", "nan");
+    QTest::newRow("1e999") << QStringList{"--sb", "--rb", "1e999"} << 1 << none << bad.arg("RB", "\"1e999\"", "inf");
+    QTest::newRow("a line break stays on its line") << QStringList{"--r1", "a\nb\"c"} << 1 << none << bad.arg("R1", "\"a\\\\nb\\\\\"c\"", "0");
+    QTest::newRow("empty text") << QStringList{"--r1="} << 1 << none << bad.arg("R1", "\"\"", "0");
+
+    QTest::newRow("unknown option") << QStringList{"--r7", "1"} << 2 << none << usage.arg("unknown option '--r7'");
+    QTest::newRow("missing value") << QStringList{"--sa", "--r1"} << 2 << none << usage.arg("option --r1 needs a value");
+    QTest::newRow("flag with a value") << QStringList{"--sa=1"} << 2 << none << usage.arg("option --sa takes no value");
+    QTest::newRow("stray argument") << QStringList{"220"} << 2 << none << usage.arg("unexpected argument \"220\"");
+    QTest::newRow("--read without texts") << QStringList{"--read"} << 2 << none << usage.arg("--read needs at least one TEXT");
+    QTest::newRow("--read: an option before --") << QStringList{"--read", "-5"} << 2 << none << usage.arg("unknown option '-5'");
+    QTest::newRow("--read with --table") << QStringList{"--read", "--table", "x"} << 2 << none << usage.arg("--read takes only texts, not --table");
+    QTest::newRow("unknown subcommand option") << QStringList{"steps", "--sx"} << 2 << none
+        << QStringLiteral("kavrel-calc: unknown option '--sx'\nUsage: kavrel-calc steps .*Try 'kavrel-calc steps --help' for more\\.\n");
+
+    QTest::newRow("--read: numbers before any range check")
+        << QStringList{"--read", "--", "10k", "1e999", "-5", "abc", "+NAN", "", " 220", "0.99999999999999999", "-2.5e1"}
+        << 0 << exactly("10\ninf\n-5\n0\nnan\n0\n220\n1\n-25\n") << none;
+    QTest::newRow("--read: texts around the option") << QStringList{"2.5", "--read", "1e3"} << 0 << exactly("2.5\n1000\n") << none;
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << exactly("kavrel-calc 1.1.2.3324\n") << none;
+    QTest::newRow("-v") << QStringList{"-v"} << 0 << exactly("kavrel-calc 1.1.2.3324\n") << none;
+}
+
+void TestCli::contract()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const Run r = run(args);
+    QCOMPARE(r.status, status);
+    QVERIFY2(out.isNull() ? r.out.isEmpty() : matches(r.out, out), r.out.constData());
+    QVERIFY2(err.isNull() ? r.err.isEmpty() : matches(r.err, err), r.err.constData());
+}
+
+void TestCli::help_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("options");  // each must be listed
+    QTest::newRow("main") << QStringList{"--help"}
+        << QStringList{"--r1", "--rd", "--sa", "--sd", "--table", "--read", "--version"};
+    QTest::newRow("main, short") << QStringList{"-h"} << QStringList{"--r1", "--read"};
+    QTest::newRow("steps") << QStringList{"steps", "--help"}
+        << QStringList{"--cumulative", "--tolerance", "--vref", "--iadj", "--min-load", "--rating", "--format"};
+    QTest::newRow("design") << QStringList{"design", "--help"}
+        << QStringList{"--r1", "--vout", "--steps", "--series", "--single", "--min-load", "--search", "--format"};
+    QTest::newRow("batch") << QStringList{"batch", "--help"} << QStringList{"--help", "--version"};
+}
+
+void TestCli::help()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, options);
+    const Run r = run(args);
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.startsWith("Usage: kavrel-calc"));
+    QVERIFY(r.err.isEmpty());
+    for (const QString &option : options)
+        QVERIFY2(r.out.contains(option.toUtf8()), qPrintable(option));
+}
+
+void TestCli::table()
+{
+    const Run r = run({"--table", "--sa"});
+    QCOMPARE(r.status, 0);
+    const QList<QByteArray> lines = r.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 16);
+    QCOMPARE(lines.first(), QByteArray("none  Radj (ohm)   2200.00  Vout (V)     13.75"));
+    QCOMPARE(lines[3], QByteArray("AB    Radj (ohm)   1527.78  Vout (V)      9.93"));
+    QCOMPARE(lines.last(), QByteArray("ABCD  Radj (ohm)   1170.21  Vout (V)      7.90"));
+    QSet<QByteArray> labels;
+    for (const QByteArray &line : lines)
+        labels.insert(line.left(4));
+    QCOMPARE(labels.size(), 16);
+
+    // Every extra is used by some combination, so a bad one is reported with no switch given.
+    const Run bad = run({"--table", "--rb", "0"});
+    QCOMPARE(bad.status, 1);
+    QVERIFY(bad.out.isEmpty());
+    QVERIFY(bad.err.startsWith("kavrel-calc: RB: \"0\""));
+}
+
+void TestCli::stepsJson()
+{
+    const QJsonArray all = json_of(run({"steps", "--format", "json"}))["rows"].toArray();
+    QCOMPARE(all.size(), 16);
+    QCOMPARE(all.first()["switches"].toString(), QString());
+    QCOMPARE(all.first()["radj"].toString(), QStringLiteral("2200.00"));
+    QCOMPARE(all.last()["switches"].toString(), QStringLiteral("ABCD"));
+    QCOMPARE(all.last()["vout"].toString(), QStringLiteral("7.90"));
+    for (const auto &value : all) {
+        const QJsonObject row = value.toObject();
+        QVERIFY(row["vout_min"].isDouble() && row["divider_ma"].isDouble());
+        // No spread: all three are the nominal Vout; 220 ohm draws 5.68 mA, below 10 mA.
+        QCOMPARE(row["vout_min"].toDouble(), row["vout_max"].toDouble());
+        QCOMPARE(row["warnings"].toArray().size(), 1);
+        QVERIFY(row["warnings"][0].toString().contains("minimum load"));
+    }
+
+    const Run spread = run({"steps", "--cumulative", "--tolerance", "1", "--vref", "1.2:1.25:1.3",
+                            "--iadj", "50:100", "--min-load", "5", "--rating", "0.06", "--format=json"});
+    QCOMPARE(spread.status, 0);
+    const QJsonArray rows = json_of(spread)["rows"].toArray();
+    QStringList switches;
+    for (const auto &value : rows) {
+        const QJsonObject row = value.toObject();
+        switches << row["switches"].toString();
+        QVERIFY(row["vout_min"].toDouble() < row["vout_typ"].toDouble());
+        QVERIFY(row["vout_typ"].toDouble() < row["vout_max"].toDouble());
+    }
+    QCOMPARE(switches, (QStringList{"", "A", "AB", "ABC", "ABCD"}));
+    // 12.5 V across R2 alone burns 0.071 W; with RA..RD in too, R2 gets less.
+    QCOMPARE(rows[0]["warnings"].toArray().size(), 1);
+    QVERIFY(rows[0]["warnings"][0].toString().startsWith("R2 "));
+    QVERIFY(rows[4]["warnings"].toArray().isEmpty());
+    QVERIFY(rows[0]["p_ra_w"].isNull() && rows[4]["p_rd_w"].isDouble());
+
+    const Run bad_entry = run({"steps", "--rd", "abc"});
+    QCOMPARE(bad_entry.status, 1);
+    QVERIFY(bad_entry.err.startsWith("kavrel-calc: RD: \"abc\""));
+    QCOMPARE(run({"steps", "--vref", "1.3:1.25:1.2"}).status, 2);
+    QCOMPARE(run({"steps", "--format", "xml"}).status, 2);
+}
+
+void TestCli::stepsCsvAndTableShareColumns()
+{
+    const Run csv = run({"steps", "--format", "csv", "--r1", "240"});
+    const Run table = run({"steps", "--r1", "240"});
+    QCOMPARE(csv.status, 0);
+    const QList<QByteArray> csv_lines = csv.out.trimmed().split('\n');
+    const QList<QByteArray> table_lines = table.out.trimmed().split('\n');
+    QCOMPARE(csv_lines.size(), 17);
+    QCOMPARE(table_lines.size(), 17);
+    QCOMPARE(csv_lines[0].split(','), table_lines[0].simplified().split(' '));
+    QCOMPARE(csv_lines[0], QByteArray("switches,radj,vout,vout_min,vout_typ,vout_max,divider_ma,"
+                                      "p_r1_w,p_leg_w,p_r2_w,p_ra_w,p_rb_w,p_rc_w,p_rd_w,warnings"));
+    QCOMPARE(csv_lines[1].split(',').size(), 15);
+    QVERIFY(csv_lines[1].startsWith(",2200.00,12.71,"));
+    QVERIFY(table_lines[1].startsWith("none      2200.00  12.71"));
+}
+
+void TestCli::design()
+{
+    const Run r = run({"design", "--r1", "220", "--vout", "13.75", "--steps", "12,9,5,3.3", "--format", "json"});
+    QCOMPARE(r.status, 0);
+    const QJsonObject d = json_of(r);
+    const QJsonArray values = d["values"].toArray();
+    QCOMPARE(values.size(), 6);
+    QStringList names;
+    for (const auto &v : values)
+        names << v.toObject()["name"].toString();
+    QCOMPARE(names, (QStringList{"R1", "R2", "RA", "RB", "RC", "RD"}));
+    QCOMPARE(values[1]["ideal"].toDouble(), 2200.0);
+    QCOMPARE(values[1]["chosen"].toDouble(), 2200.0);
+    const QJsonArray steps = d["steps"].toArray();
+    QCOMPARE(steps.size(), 5);
+    QCOMPARE(steps[0]["switches"].toString(), QString());
+    QCOMPARE(steps[0]["vout"].toString(), QStringLiteral("13.75"));
+    QCOMPARE(steps[0]["error_pct"].toDouble(), 0.0);
+    QCOMPARE(steps[4]["switches"].toString(), QStringLiteral("ABCD"));
+    QCOMPARE(steps[4]["target"].toDouble(), 3.3);
+    QVERIFY(d["command"].toString().startsWith("kavrel-calc --r1 220 --r2 2200 --ra "));
+
+    const QString unmet = QStringLiteral("kavrel-calc: [^\n]*%1[^\n]*\n");
+    const struct {
+        QStringList args;
+        int status;
+        QString err;
+    } cases[] = {
+        {{"--vout", "1.25"}, 1, unmet.arg("1\\.25 V reference")},
+        {{"--vout", "12", "--steps", "5,9"}, 1, unmet.arg("step 2 \\(9 V\\): not below step 1")},
+        {{"--vout", "12", "--steps", "13", "--single"}, 1, unmet.arg("step 1 \\(13 V\\): not below the no-switch")},
+        {{"--vout", "600"}, 1, unmet.arg("R2: .*needs 105380\\.00 ohm, outside 1 to 100000 ohm")},
+        {{"--r1", "auto", "--min-load", "5000", "--vout", "12"}, 1, unmet.arg("R1: no E24 value")},
+        {{"--steps", "5"}, 2, unmet.arg("--vout V is required")},
+        {{"--vout", "12", "--steps", "9,8,7,6,5"}, 2, unmet.arg("one to four voltages")},
+        {{"--vout", "12", "--series", "E3"}, 2, unmet.arg("--series is one of")},
+        {{"--vout", "12V"}, 2, unmet.arg("--vout needs a voltage")},
+    };
+    for (const auto &c : cases) {
+        const Run e = run(QStringList{"design"} + c.args);
+        QVERIFY2(e.status == c.status, qPrintable(c.args.join(' ')));
+        QVERIFY(e.out.isEmpty());
+        QVERIFY2(matches(e.err, c.err + (c.status == 2 ? ".*" : "")), e.err.constData());
+    }
+}
+
+void TestCli::designCommandReproducesTheSteps()
+{
+    // The printed command, run as given, shows every designed step's voltage.
+    for (const QStringList &mode : {QStringList{}, QStringList{"--single"}, QStringList{"--search"}}) {
+        const QJsonObject d = json_of(run(QStringList{"design", "--r1", "auto", "--vout", "15",
+                                                      "--steps", "12,9,5", "--series", "E12", "--format", "json"} + mode));
+        QStringList command = d["command"].toString().split(' ');
+        QCOMPARE(command.takeFirst(), QStringLiteral("kavrel-calc"));
+        const Run table = run(command);
+        QCOMPARE(table.status, 0);
+        const QList<QByteArray> lines = table.out.split('\n');
+        for (const auto &value : d["steps"].toArray()) {
+            const QJsonObject step = value.toObject();
+            const QString label = step["switches"].toString().isEmpty() ? "none" : step["switches"].toString();
+            const auto line = std::find_if(lines.begin(), lines.end(), [&](const QByteArray &l) {
+                return l.left(4).trimmed() == label.toUtf8();
+            });
+            QVERIFY(line != lines.end());
+            QVERIFY2(line->endsWith(" " + step["vout"].toString().toUtf8()), line->constData());
+        }
+    }
+}
+
+void TestCli::batchMatchesThePlainCall()
+{
+    const QList<QList<QByteArray>> rows{
+        {"220", "2200", "10000", "10000", "10000", "10000", ""},
+        {"220", "2200", "10000", "10000", "10000", "10000", "AB"},
+        {"50", "3", "x", "x", "x", "x", ""},
+        {"1", "1", "1", "1", "1", "1", "ABCD"},
+        {"2,2", "2200", "1", "1", "1", "1", ""},
+        {" 220", "2200 ohm", "4.7e3", "1.5.3", ".5e1", "10k", "dcba"},
+        {"-5", "2200", "1", "1", "1", "1", ""},
+        {"220", "2200", "+INF", "abc", "1", "1", "A"},
+        {"220", "2200", "10000", "abc", "1", "1", "ac"},
+        {"220", "2200", "10000", "10000", "1e999", "10000", "C"},
+        {"a\"b", "2200", "1", "1", "1", "1", ""},
+        {"1", "100000", "1", "1", "1", "1", ""},
+        {"0.99999999999999999", "2.125", "1", "1", "1", "1", ""},
+    };
+    QByteArray input = "r1,r2,ra,rb,rc,rd,switches\n";
+    QByteArray expected = "r1,r2,ra,rb,rc,rd,switches,radj,vout,error\n";
+    for (const auto &row : rows) {
+        QByteArray line;
+        QStringList args;
+        for (int k = 0; k < 7; ++k) {
+            line += (k ? "," : "") + csv_field(row[k]);
+            if (k < 6)
+                args << QStringLiteral("--%1=%2").arg(QStringList{"r1", "r2", "ra", "rb", "rc", "rd"}[k], QString::fromUtf8(row[k]));
+        }
+        for (const char c : row[6])
+            args << QStringLiteral("--s%1").arg(QChar(c).toLower());
+        input += line + '\n';
+        const Run one = run(args);
+        if (one.status == 0) {
+            const QList<QByteArray> out = one.out.split('\n');
+            expected += line + ',' + out[0].mid(11) + ',' + out[1].mid(9) + ",\n";
+        } else {
+            QCOMPARE(one.status, 1);
+            expected += line + ",,," + one.err.mid(13, 2) + '\n';
+        }
+    }
+    const Run batch = run({"batch"}, input);
+    QCOMPARE(batch.out, expected);
+    QCOMPARE(batch.status, 1);  // some rows hold bad entries
+    QVERIFY(batch.err.isEmpty());
+
+    // Without the header line, and with CRLF line ends, the output is the same.
+    QByteArray crlf = input.mid(input.indexOf('\n') + 1);
+    crlf.replace("\n", "\r\n");
+    QCOMPARE(run({"batch"}, crlf).out, expected);
+}
+
+void TestCli::batchMalformedLines()
+{
+    const QByteArray input = "220,2200,1,1,1,1\n"
+                             "220,2200,1,1,1,1,AE\n"
+                             "220,2200,1,1,1,1,AA\n"
+                             "220,2200,10000,10000,10000,10000,A\n"
+                             "\n"
+                             "22\"0,2200,1,1,1,1,\n"
+                             "\"multi\nline\",2200,1,1,1,1,\n"
+                             "220,2200,1,1,1,1,\"A";
+    const Run r = run({"batch"}, input);
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QByteArray("r1,r2,ra,rb,rc,rd,switches,radj,vout,error\n"
+                               "220,2200,1,1,1,1,,,,malformed\n"
+                               "220,2200,1,1,1,1,AE,,,malformed\n"
+                               "220,2200,1,1,1,1,AA,,,malformed\n"
+                               "220,2200,10000,10000,10000,10000,A,1803.28,11.50,\n"
+                               ",,,,,,,,,malformed\n"
+                               "\"22\"\"0\",2200,1,1,1,1,,,,malformed\n"
+                               "\"multi\nline\",2200,1,1,1,1,,,,R1\n"
+                               "220,2200,1,1,1,1,A,,,malformed\n"));
+    const QList<QByteArray> messages = r.err.trimmed().split('\n');
+    QCOMPARE(messages.size(), 6);
+    const char *lines[] = {"1", "2", "3", "5", "6", "9"};
+    for (int k = 0; k < 6; ++k)
+        QVERIFY2(messages[k].startsWith(QByteArray("kavrel-calc: batch: line ") + lines[k] + ": malformed: "),
+                 messages[k].constData());
+
+    const Run empty = run({"batch"}, {});
+    QCOMPARE(empty.status, 0);
+    QCOMPARE(empty.out, QByteArray("r1,r2,ra,rb,rc,rd,switches,radj,vout,error\n"));
+    QCOMPARE(run({"batch", "file.csv"}).status, 2);
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
