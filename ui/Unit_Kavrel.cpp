@@ -30,9 +30,9 @@ TNotifyEvent TForm_Kavrel::MethodAddress(std::string_view name)
         {"Edt_RCChange", &TForm_Kavrel::Edt_RCChange},
         {"Edt_RDChange", &TForm_Kavrel::Edt_RDChange},
     }};
-    for (const auto &[published_name, method] : published)
-        if (published_name == name)
-            return [this, method](TObject *sender) { (this->*method)(sender); };
+    for (const auto &entry : published)
+        if (entry.first == name)
+            return [this, method = entry.second](TObject *sender) { (this->*method)(sender); };
     return TForm::MethodAddress(name);
 }
 
