@@ -105,7 +105,7 @@ OracleReading oracle_read(std::string_view text)
             digits += c;
     }
     if (!any_digit)
-        return {"", zero};
+        return {"", 0.0};  // no number at all: plain zero, whatever sign stood in front
 
     long long written = 0;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {

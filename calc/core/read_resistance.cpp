@@ -124,7 +124,7 @@ double read_resistance(std::string_view text) noexcept
         }
     }
     if (!any_digit)
-        return sign * 0.0;
+        return 0.0;  // no number at all: plain zero, whatever sign stood in front
 
     std::int64_t written_exponent = 0;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {

@@ -8,7 +8,7 @@
 //   an optional exponent: "e" or "E", an optional sign, digits ("1e" is 1);
 //   the number ends at the first character that cannot continue it, the rest is ignored;
 //   right after an explicit sign, "INF" and "NAN" (upper case) are infinity and not-a-number;
-//   a text without a digit reads as 0;
+//   a text without a digit reads as 0 (never -0, even after a "-");
 //   only the first 19 significant digits are used, later ones still count for the size;
 //   a written exponent above 4932 in magnitude gives infinity or zero (for a non-zero number);
 //   the value is then rounded to the nearest double (overflow: infinity, underflow: zero).

@@ -104,7 +104,9 @@ void TestCore::readsByItsOwnGrammar_data()
     QTest::newRow("trailing point") << QByteArray("12.") << 12.0;
     QTest::newRow("plus sign") << QByteArray("+33") << 33.0;
     QTest::newRow("minus sign") << QByteArray("-5") << -5.0;
-    QTest::newRow("space after sign: no number") << QByteArray("- 5") << -0.0;
+    QTest::newRow("space after sign: no number") << QByteArray("- 5") << 0.0;
+    QTest::newRow("minus then letters: plain zero") << QByteArray("-abc") << 0.0;
+    QTest::newRow("negative zero is a number") << QByteArray("-0") << -0.0;
     QTest::newRow("sign alone") << QByteArray("+") << 0.0;
     QTest::newRow("empty") << QByteArray("") << 0.0;
     QTest::newRow("letters only") << QByteArray("abc") << 0.0;
