@@ -1,6 +1,7 @@
 #pragma once
 // A text field the program writes: left-aligned on the parent's colour inside a thin sunken
-// edge, at its stored size, never a tab stop.
+// edge, at its stored size, never a tab stop. A caption too wide for the field is drawn
+// condensed to fit rather than cut off, so that no digit of a result is ever hidden.
 
 #include "vcl/layout.h"
 
@@ -13,4 +14,13 @@ public:
 
     void SetCaption(const QString &caption) { setText(caption); }
     QString Caption() const { return text(); }
+
+    // Where the caption stands: inside the edge, after a small gap on the left.
+    QRect CaptionArea() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont CondensedFont(int width) const;
 };

@@ -1,5 +1,6 @@
 // The class-library layer on its own terms: exceptions never cross the event loop, the
-// web-site label's click and hint, and what assistive tools are told.
+// web-site label's click and hint, result fields that never cut a caption off, and what
+// assistive tools are told.
 
 #include "execclosehelper.h"
 #include "formfixture.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
@@ -42,6 +44,8 @@ private slots:
     void webSiteClick_data();
     void webSiteClick();
     void webSiteHint();
+    void resultFieldShowsTheWholeCaption_data();
+    void resultFieldShowsTheWholeCaption();
     void accessibleNames();
 };
 
@@ -179,6 +183,67 @@ void TestVcl::webSiteHint()
     QVERIFY2(shownAfter >= 400 && shownAfter < 1500, qPrintable(QString::number(shownAfter)));
     QVERIFY2(goneAfter - shownAfter >= 2000 && goneAfter - shownAfter < 4000,
              qPrintable(QString::number(goneAfter - shownAfter)));
+}
+
+// The box around every pixel within area that is not the background.
+static QRect inkIn(const QImage &painted, const QRect &area, QColor background)
+{
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (painted.pixel(x, y) != background.rgb())
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+void TestVcl::resultFieldShowsTheWholeCaption_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("condensed");
+    QTest::newRow("default Radj fits") << "2200.00" << false;
+    QTest::newRow("smallest Radj fits") << "0.20" << false;
+    QTest::newRow("largest Radj, wider than the field") << "100000.00" << true;
+    QTest::newRow("largest Vout, wider than the field") << "125001.25" << true;
+}
+
+void TestVcl::resultFieldShowsTheWholeCaption()
+{
+    QFETCH(QString, caption);
+    QFETCH(bool, condensed);
+    FormFixture form;
+    QVERIFY(form.shownAndActive());
+    TStaticText *field = form->Stxt_Radj;
+    field->SetCaption(caption);
+    const QRect area = field->CaptionArea();
+    QCOMPARE(field->fontMetrics().horizontalAdvance(caption) > area.width(), condensed);
+
+    // What a plain label with the same edge, font and alignment paints: the caption at its
+    // natural width, cut off at the edge when it is too wide.
+    QLabel plain(caption, field->parentWidget());
+    plain.setGeometry(field->geometry());
+    plain.setFrameStyle(field->frameStyle());
+    plain.setLineWidth(field->lineWidth());
+    plain.setAlignment(field->alignment());
+    const QImage painted = field->grab().toImage();
+    const QImage natural = plain.grab().toImage();
+
+    const QRect inner = field->contentsRect();
+    const QColor face = field->palette().color(field->backgroundRole());
+    const QRect ink = inkIn(painted, inner, face);
+    const QRect naturalInk = inkIn(natural, inner, face);
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(area.contains(ink), "the caption stays inside the edge, after the left gap");
+    QVERIFY(qAbs(ink.left() - naturalInk.left()) <= 1);  // left-aligned where it always stood
+    QCOMPARE(ink.top(), naturalInk.top());    // condensed on x only
+    QCOMPARE(ink.bottom(), naturalInk.bottom());
+    if (!condensed) {
+        QCOMPARE(painted, natural);
+        return;
+    }
+    QCOMPARE(naturalInk.right(), inner.right());  // the plain label does cut it off
+    QVERIFY2(ink.right() < inner.right() && ink.right() >= inner.right() - 3,
+             qPrintable(QStringLiteral("ink ends at %1, the inner area at %2")
+                            .arg(ink.right()).arg(inner.right())));
 }
 
 void TestVcl::accessibleNames()
