@@ -11,6 +11,21 @@ namespace {
 
 using namespace shapes;
 
+// Black line art on white gives pixels with equal red, green and blue, so any one channel
+// is the grey level. Qt's general conversion goes through colour management and costs more
+// than the whole drawing.
+QImage toGrey(const QImage &canvas)
+{
+    QImage grey(canvas.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < canvas.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
+        uchar *to = grey.scanLine(y);
+        for (int x = 0; x < canvas.width(); ++x)
+            to[x] = static_cast<uchar>(qGreen(from[x]));
+    }
+    return grey;
+}
+
 constexpr int width = 400;
 constexpr int height = 394;
 
@@ -118,7 +133,7 @@ QImage schematic()
         for (const Primitive &row : drawing)
             std::visit(Drawer{painter}, row);
     }
-    return canvas.convertToFormat(QImage::Format_Grayscale8);
+    return toGrey(canvas);
 }
 
 }  // namespace kavrel
