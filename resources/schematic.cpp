@@ -120,7 +120,7 @@ struct Drawer {
 
 }  // namespace
 
-QImage schematic()
+QImage drawSchematic()
 {
     // Painted in 32-bit colour, where every antialiasing path of the raster engine is
     // available, and then reduced to grey: the line art holds nothing but greys.

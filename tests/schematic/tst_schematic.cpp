@@ -17,7 +17,7 @@ private slots:
     void textInk_data();
     void textInk();
     void strokesAreAntialiased();
-    void independentOfApplicationFont();
+    void storedPictureIsTheDrawing();
 
 private:
     QImage picture;
@@ -281,14 +281,17 @@ void tst_Schematic::strokesAreAntialiased()
     QVERIFY2(levels.size() > 16, qPrintable(QStringLiteral("%1 grey levels").arg(levels.size())));
 }
 
-void tst_Schematic::independentOfApplicationFont()
+// The window shows the picture stored by the build; drawing it here, under this run's screen
+// scale and an odd application font, must give the very same pixels.
+void tst_Schematic::storedPictureIsTheDrawing()
 {
+    QVERIFY(!picture.isNull());
     const QFont original = QGuiApplication::font();
     QFont odd(QStringLiteral("Liberation Serif"));
     odd.setPointSize(31);
     odd.setItalic(true);
     QGuiApplication::setFont(odd);
-    const QImage again = kavrel::schematic();
+    const QImage again = kavrel::drawSchematic();
     QGuiApplication::setFont(original);
     QVERIFY(again == picture);
 }

@@ -1,0 +1,30 @@
+// Build step: draws the schematic from its table and stores the raw grey pixels, which the
+// window then shows without drawing anything at start-up.
+
+#include "resources/schematic.h"
+
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);  // fonts need the application object
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kavrel-render-schematic OUTPUT\n");
+        return 2;
+    }
+    const QImage picture = kavrel::drawSchematic();
+    QFile out(QString::fromLocal8Bit(argv[1]));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "kavrel-render-schematic: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto row = reinterpret_cast<const char *>(picture.constScanLine(y));
+        if (out.write(row, picture.width()) != picture.width())
+            return 1;
+    }
+    return out.flush() ? 0 : 1;
+}
