@@ -5,9 +5,6 @@
 #include "vcl/treader.h"
 
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
-#include <algorithm>
 
 TForm::TForm(QWidget *parent) : QWidget(parent, Qt::Window) {}
 
@@ -72,19 +69,6 @@ void TForm::LoadLayout(const vcl::FormSpec &form, std::span<const vcl::ControlSp
         OnCreate = MethodAddress(form.on_create);
 }
 
-void TForm::Centre()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    centred_frame_ = frameGeometry().size();
-    // Integer division truncates toward zero; a window larger than the screen starts at 0.
-    const int left = std::max(0, (area.width() - centred_frame_.width()) / 2);
-    const int top = std::max(0, (area.height() - centred_frame_.height()) / 2);
-    move(area.x() + left, area.y() + top);
-}
-
 bool TForm::event(QEvent *event)
 {
     switch (event->type()) {
@@ -96,17 +80,7 @@ bool TForm::event(QEvent *event)
         }
         if (!centred_) {
             centred_ = true;
-            recentre_budget_ = 3;
-            Centre();
-        }
-        break;
-    case QEvent::Move:
-    case QEvent::Resize:
-        // On X11 the frame's size is known only once the window manager has framed the
-        // window; centre again on the outer size then.
-        if (recentre_budget_ > 0 && isVisible() && frameGeometry().size() != centred_frame_) {
-            --recentre_budget_;
-            Centre();
+            centring_.Begin();
         }
         break;
     default:

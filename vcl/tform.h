@@ -5,9 +5,9 @@
 
 #include "vcl/classes.h"
 #include "vcl/layout.h"
+#include "vcl/screencentring.h"
 
 #include <QList>
-#include <QSize>
 #include <QWidget>
 #include <span>
 #include <string_view>
@@ -45,11 +45,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    void Centre();
-
     bool centred_ = false;
     bool shown_ = false;
-    int recentre_budget_ = 0;
-    QSize centred_frame_;
+    ScreenCentring centring_{*this};
     QList<QWidget *> tab_chain_;
 };

@@ -1,7 +1,9 @@
 #include "vcl/tmessageform.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLayout>
 
 TMessageForm::TMessageForm(QMessageBox::Icon icon, const QString &caption, const QString &text)
     : QMessageBox(icon, caption, text, QMessageBox::Ok)
@@ -9,15 +11,33 @@ TMessageForm::TMessageForm(QMessageBox::Icon icon, const QString &caption, const
     setDefaultButton(QMessageBox::Ok);
     setEscapeButton(QMessageBox::Ok);
     setTextFormat(Qt::PlainText);
+    WidenForCaption();
+}
+
+int TMessageForm::MinimumWidthForCaption() const
+{
+    // Qt's own allowance is the caption in an ordinary font plus 50 pixels, which a window
+    // manager with a bold title and three buttons cuts down to "Ka...ion".
+    QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    title.setBold(true);
+    return QFontMetrics(title).horizontalAdvance(windowTitle()) + title_bar_furniture;
+}
+
+void TMessageForm::WidenForCaption()
+{
+    // QMessageBox fixes its size from its layout's minimum whenever it lays itself out, so
+    // the width goes into the layout: the button row spans the whole box.
+    auto *buttons = findChild<QDialogButtonBox *>();
+    if (!buttons || !layout())
+        return;
+    const QMargins box = contentsMargins();
+    const QMargins grid = layout()->contentsMargins();
+    buttons->setMinimumWidth(MinimumWidthForCaption() - box.left() - box.right() -
+                             grid.left() - grid.right());
 }
 
 void TMessageForm::showEvent(QShowEvent *event)
 {
     QMessageBox::showEvent(event);  // fixes the box's size first
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        const QSize outer = frameGeometry().size();  // move() places the frame
-        move(area.x() + (area.width() - outer.width()) / 2,
-             area.y() + (area.height() - outer.height()) / 2);
-    }
+    centring_.Begin();
 }

@@ -1,10 +1,12 @@
 // Real "Invalid Paramater !" boxes, closed with a key as a user would: what the box shows,
-// where it stands, and where the focus and selection are once it has gone.
+// where it stands, how wide it is, and where the focus and selection are once it has gone.
 
 #include "execclosehelper.h"
 #include "formfixture.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QTest>
 
@@ -49,6 +51,10 @@ void TestFormMessageBox::closedWithAKey()
         QVERIFY2(qAbs(helper.geometry.center().x() - screen.center().x()) <= 1 &&
                      qAbs(helper.geometry.center().y() - screen.center().y()) <= 1,
                  "the box is centred on the screen");
+        // Wide enough that a window manager's bold title and its buttons leave the caption whole.
+        QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        title.setBold(true);
+        QVERIFY(helper.geometry.width() >= QFontMetrics(title).horizontalAdvance(helper.caption) + 100);
         QTRY_COMPARE(QApplication::focusWidget(), form->Edt_R2);
         QCOMPARE(form->Edt_R2->selectedText(), QStringLiteral("100000.5"));
         QCOMPARE(form->Stxt_Radj->Caption(), QString());
