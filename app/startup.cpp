@@ -2,6 +2,7 @@
 
 #include "vcl/tapplication.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <exception>
 
@@ -11,6 +12,8 @@ int StartUp(TApplication &application, const FormCreator &create_forms)
 {
     try {
         application.Initialize();
+        // Before the first window exists: its native properties are set when it is created.
+        QGuiApplication::setDesktopFileName(QString::fromLatin1(desktop_file_name));
         application.SetIcon(QStringLiteral(":/icons/kavrel-32.png"));
         create_forms(application);
         application.Run();

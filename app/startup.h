@@ -9,6 +9,10 @@ class TApplication;
 
 namespace kavrel::app {
 
+// The installed desktop entry's name without ".desktop": a Wayland compositor matches the
+// window to the entry (its name and icon) by it.
+inline constexpr char desktop_file_name[] = "org.kavrel.Kavrel";
+
 inline constexpr int exit_success = 0;
 inline constexpr int exit_start_up_failed = 1;
 

@@ -7,6 +7,7 @@
 #include "vcl/tapplication.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -61,7 +62,7 @@ void TestStartUp::runsUntilTheWindowIsClosed()
 {
     int argc = 0;
     TApplication application(argc, nullptr);
-    QString title, iconText, appName;
+    QString title, iconText, appName, desktopFileName;
     bool visible = false;
     QTimer closer;
     closer.setInterval(10);
@@ -73,6 +74,7 @@ void TestStartUp::runsUntilTheWindowIsClosed()
         title = Form_Kavrel->windowTitle();
         iconText = Form_Kavrel->windowIconText();
         appName = QApplication::applicationName();
+        desktopFileName = QGuiApplication::desktopFileName();
         Form_Kavrel->close();
     });
     closer.start();
@@ -86,6 +88,10 @@ void TestStartUp::runsUntilTheWindowIsClosed()
     QCOMPARE(title, QStringLiteral("Kavrel Application V1.1"));
     QCOMPARE(iconText, QStringLiteral("Kavrel Application"));
     QCOMPARE(appName, QStringLiteral("Kavrel Application"));
+    // The window names the desktop entry that is installed, so a compositor can find it.
+    QCOMPARE(desktopFileName, QStringLiteral("org.kavrel.Kavrel"));
+    QVERIFY(QFileInfo::exists(QStringLiteral(KAVREL_SOURCE_DIR "/resources/%1.desktop")
+                                  .arg(desktopFileName)));
     QCOMPARE(Form_Kavrel->Stxt_Vout->Caption(), QString());  // nothing calculated at start-up
     Form_Kavrel = nullptr;  // the application object deletes the form
 }
