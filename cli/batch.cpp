@@ -92,18 +92,10 @@ std::optional<std::string> malformed(const CsvRecord &record, std::array<bool, 4
 int run_batch(std::span<char *const> args)
 {
     static constexpr std::array<OptionSpec, 2> specs{{{"help", false, 'h'}, {"version", false, 'v'}}};
-    auto parsed = parse_arguments(args, specs);
-    if (const auto *error = std::get_if<UsageError>(&parsed))
-        return usage_error(error->message, usage_lines, "batch");
-    const Arguments &arguments = std::get<Arguments>(parsed);
-    if (arguments.has("help")) {
-        write_out(help_text);
-        return Status::success;
-    }
-    if (arguments.has("version")) {
-        print_version();
-        return Status::success;
-    }
+    auto started = start_command(args, specs, {"batch", help_text, usage_lines});
+    if (const int *status = std::get_if<int>(&started))
+        return *status;
+    const Arguments &arguments = std::get<Arguments>(started);
     if (!arguments.positional.empty())
         return usage_error("batch reads standard input and takes no argument " +
                                quoted(arguments.positional.front()),

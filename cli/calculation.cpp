@@ -120,19 +120,10 @@ int table(core::Inputs inputs)
 
 int run_calculation(std::span<char *const> args)
 {
-    const auto specs = option_specs();
-    auto parsed = parse_arguments(args, specs);
-    if (const auto *error = std::get_if<UsageError>(&parsed))
-        return usage_error(error->message, usage_lines, "");
-    const Arguments &arguments = std::get<Arguments>(parsed);
-    if (arguments.has("help")) {
-        write_out(help_text);
-        return Status::success;
-    }
-    if (arguments.has("version")) {
-        print_version();
-        return Status::success;
-    }
+    auto started = start_command(args, option_specs(), {"", help_text, usage_lines});
+    if (const int *status = std::get_if<int>(&started))
+        return *status;
+    const Arguments &arguments = std::get<Arguments>(started);
 
     if (arguments.has("read")) {
         for (const auto &[name, value] : arguments.options) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <span>
 #include <string_view>
+#include <variant>
 
 namespace kavrel::cli {
 
@@ -41,5 +42,16 @@ void report_bad_entry(const core::BadEntry &bad, std::string_view text);
 int usage_error(std::string_view message, std::string_view usage_lines, std::string_view command);
 
 void print_version();
+
+// What every command does first: parse its options, answer --help and --version, and report
+// a usage error. Gives the arguments to go on with, or the exit status once it has answered.
+struct CommandText {
+    std::string_view name;   // "" for the main calculation
+    std::string_view help;   // printed for --help
+    std::string_view usage;  // the usage lines of a usage error
+};
+std::variant<Arguments, int> start_command(std::span<char *const> args,
+                                           std::span<const OptionSpec> specs,
+                                           const CommandText &text);
 
 }  // namespace kavrel::cli

@@ -53,4 +53,23 @@ void print_version()
     write_out(std::string(program) + ' ' + kavrel::version + '\n');
 }
 
+std::variant<Arguments, int> start_command(std::span<char *const> args,
+                                           std::span<const OptionSpec> specs,
+                                           const CommandText &text)
+{
+    auto parsed = parse_arguments(args, specs);
+    if (const auto *error = std::get_if<UsageError>(&parsed))
+        return usage_error(error->message, text.usage, text.name);
+    const Arguments &arguments = std::get<Arguments>(parsed);
+    if (arguments.has("help")) {
+        write_out(text.help);
+        return Status::success;
+    }
+    if (arguments.has("version")) {
+        print_version();
+        return Status::success;
+    }
+    return std::move(std::get<Arguments>(parsed));
+}
+
 }  // namespace kavrel::cli

@@ -302,19 +302,10 @@ std::string as_json(const std::vector<Row> &rows)
 
 int run_steps(std::span<char *const> args)
 {
-    const auto specs = option_specs();
-    auto parsed = parse_arguments(args, specs);
-    if (const auto *error = std::get_if<UsageError>(&parsed))
-        return usage_error(error->message, usage_lines, "steps");
-    const Arguments &arguments = std::get<Arguments>(parsed);
-    if (arguments.has("help")) {
-        write_out(help_text);
-        return Status::success;
-    }
-    if (arguments.has("version")) {
-        print_version();
-        return Status::success;
-    }
+    auto started = start_command(args, option_specs(), {"steps", help_text, usage_lines});
+    if (const int *status = std::get_if<int>(&started))
+        return *status;
+    const Arguments &arguments = std::get<Arguments>(started);
     if (!arguments.positional.empty())
         return usage_error("unexpected argument " + quoted(arguments.positional.front()),
                            usage_lines, "steps");
