@@ -1,5 +1,6 @@
 #include "vcl/tapplication.h"
 
+#include "vcl/accessibility.h"
 #include "vcl/classicstyle.h"
 #include "vcl/dialogs.h"
 #include "vcl/tform.h"
@@ -38,6 +39,7 @@ void TApplication::Initialize()
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
         qt_ = std::make_unique<QApplication>(argc_, argv_);
     }
+    vcl::InstallAccessibility();
     auto *style = new ClassicStyle;
     QApplication::setStyle(style);  // Qt takes ownership
     QApplication::setPalette(style->standardPalette());

@@ -47,6 +47,11 @@ void TLabel::FitCaption()
         resize(fontMetrics().horizontalAdvance(text()), fontMetrics().height());
 }
 
+void TLabel::Click()
+{
+    vcl::Dispatch(OnClick, this);
+}
+
 void TLabel::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
@@ -62,5 +67,5 @@ void TLabel::mouseReleaseEvent(QMouseEvent *event)
         pressed_ = false;
     QLabel::mouseReleaseEvent(event);
     if (click)
-        vcl::Dispatch(OnClick, this);
+        Click();
 }

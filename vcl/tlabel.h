@@ -12,6 +12,8 @@ public:
     explicit TLabel(QWidget *parent);
 
     TNotifyEvent OnClick;
+    // What a left press and release over the label does; also an assistive tool's press.
+    void Click();
 
     void SetCaption(const QString &caption);
     QString Caption() const { return text(); }

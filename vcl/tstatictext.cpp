@@ -1,5 +1,6 @@
 #include "vcl/tstatictext.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
@@ -14,6 +15,16 @@ TStaticText::TStaticText(vcl::Edge border, QWidget *parent) : QLabel(parent)
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
         setLineWidth(1);
     }
+}
+
+void TStaticText::SetCaption(const QString &caption)
+{
+    const QString before = text();
+    if (caption == before)
+        return;
+    setText(caption);
+    QAccessibleTextUpdateEvent changed(this, 0, before, caption);
+    QAccessible::updateAccessibility(&changed);
 }
 
 QRect TStaticText::CaptionArea() const

@@ -12,7 +12,8 @@ class TStaticText : public QLabel {
 public:
     TStaticText(vcl::Edge border, QWidget *parent);
 
-    void SetCaption(const QString &caption) { setText(caption); }
+    // Assistive tools hear of the change, as of an edit's text.
+    void SetCaption(const QString &caption);
     QString Caption() const { return text(); }
 
     // Where the caption stands: inside the edge, after a small gap on the left.

@@ -47,6 +47,9 @@ private slots:
     void resultFieldShowsTheWholeCaption_data();
     void resultFieldShowsTheWholeCaption();
     void accessibleNames();
+    void resultFieldTellsItsValue_data();
+    void resultFieldTellsItsValue();
+    void webSiteLabelIsALink();
 };
 
 void TestVcl::handlerExceptionIsShown_data()
@@ -261,6 +264,76 @@ void TestVcl::accessibleNames()
     QCOMPARE(name(form->Stxt_Vout), QStringLiteral("Vout (V)"));
     QCOMPARE(name(form->Img_StepUp), QStringLiteral("schematic of the regulator circuit"));
     QCOMPARE(form->Lbl_R1->buddy(), form->Edt_R1);
+}
+
+void TestVcl::resultFieldTellsItsValue_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("calculated");  // Enter right after start-up
+    QTest::addColumn<QString>("withSA");      // then SA ticked
+    QTest::newRow("Radj") << "Stxt_Radj" << "Radj (ohm)" << "2200.00" << "1803.28";
+    QTest::newRow("Vout") << "Stxt_Vout" << "Vout (V)" << "13.75" << "11.50";
+}
+
+void TestVcl::resultFieldTellsItsValue()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, name);
+    QFETCH(QString, calculated);
+    QFETCH(QString, withSA);
+    FormFixture form;
+    QVERIFY(form.shownAndActive());
+    auto *text = form->FindComponent<TStaticText>(field.toStdString());
+    QVERIFY(text);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(text);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::StaticText);
+    QCOMPARE(face->text(QAccessible::Name), name);
+    QVERIFY(face->state().readOnly);
+    QVERIFY(!face->state().focusable);
+    QCOMPARE(face->text(QAccessible::Value), QString());  // empty until the first trigger
+    QAccessibleTextInterface *reading = face->textInterface();
+    QVERIFY(reading);
+    QCOMPARE(reading->characterCount(), 0);
+
+    form.key(Qt::Key_Return);  // the focus starts on Calculate
+    QCOMPARE(face->text(QAccessible::Value), calculated);
+    QCOMPARE(reading->text(0, reading->characterCount()), calculated);
+    QCOMPARE(face->text(QAccessible::Name), name);  // the name stays the label's
+
+    form.click(form->ChkBx_SWA);
+    QCOMPARE(face->text(QAccessible::Value), withSA);
+    QCOMPARE(reading->text(0, reading->characterCount()), withSA);
+}
+
+void TestVcl::webSiteLabelIsALink()
+{
+    FormFixture form;
+    QVERIFY(form.shownAndActive());
+    QAccessibleInterface *link = QAccessible::queryAccessibleInterface(form->Lbl_WebSite);
+    QVERIFY(link);
+    QCOMPARE(link->role(), QAccessible::Link);
+    QCOMPARE(link->text(QAccessible::Name), QUrl(QString::fromLatin1(kavrel::website_url)).host());
+    QCOMPARE(link->text(QAccessible::Description), QStringLiteral("Goto Website"));
+    QAccessibleActionInterface *actions = link->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(catcher.opened, QList<QUrl>{QUrl(QString::fromLatin1(kavrel::website_url))});
+
+    // A label that does nothing when clicked stays plain text and still names its entry.
+    QAccessibleInterface *plain = QAccessible::queryAccessibleInterface(form->Lbl_R1);
+    QVERIFY(plain);
+    QCOMPARE(plain->role(), QAccessible::StaticText);
+    QVERIFY(plain->actionInterface()->actionNames().isEmpty());
+    const auto labelled = plain->relations(QAccessible::Labelled);
+    QCOMPARE(labelled.size(), 1);
+    QCOMPARE(labelled.first().first->object(), form->Edt_R1);
 }
 
 QTEST_MAIN(TestVcl)
