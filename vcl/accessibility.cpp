@@ -1,11 +1,14 @@
 #include "vcl/accessibility.h"
 
+#include "vcl/tform.h"
+#include "vcl/timage.h"
 #include "vcl/tlabel.h"
 #include "vcl/tlabelaccessible.h"
 #include "vcl/tstatictext.h"
 #include "vcl/tstatictextaccessible.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 
 namespace vcl {
 namespace {
@@ -18,6 +21,12 @@ QAccessibleInterface *describe(const QString &class_name, QObject *object)
         return new TStaticTextAccessible(static_cast<TStaticText *>(object));
     if (class_name == QLatin1String("TLabel"))
         return new TLabelAccessible(static_cast<TLabel *>(object));
+    // Qt's default for a plain widget is a filler, which a screen reader passes over: the
+    // picture would go unsaid and the form would not be announced as a window.
+    if (class_name == QLatin1String("TImage"))
+        return new QAccessibleWidget(static_cast<TImage *>(object), QAccessible::Graphic);
+    if (class_name == QLatin1String("TForm"))
+        return new QAccessibleWidget(static_cast<TForm *>(object), QAccessible::Window);
     return nullptr;
 }
 
