@@ -5,7 +5,7 @@ kavrel_packages_runtime=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools q
 kavrel_packages_test=("${kavrel_packages_runtime[@]}" locales clang libclang-rt-14-dev
                       libbenchmark-dev libxcb1-dev pkg-config xvfb xauth desktop-file-utils appstream
                       groff-base man-db bash-completion)
-kavrel_packages_screenshot=("${kavrel_packages_runtime[@]}" xvfb xauth imagemagick openbox)
+kavrel_packages_screenshot=("${kavrel_packages_runtime[@]}" xvfb imagemagick openbox x11-utils)
 kavrel_packages_deb=("${kavrel_packages_runtime[@]}" xvfb x11-utils xdotool desktop-file-utils man-db)
 
 kavrel_as_root() {
