@@ -26,9 +26,6 @@ QImage toGrey(const QImage &canvas)
     return grey;
 }
 
-constexpr int width = 400;
-constexpr int height = 394;
-
 // The four switched branches share their columns; each branch row gives only its height.
 constexpr BranchColumns branchColumns{
     .adjustX = 212,
@@ -124,7 +121,7 @@ QImage drawSchematic()
 {
     // Painted in 32-bit colour, where every antialiasing path of the raster engine is
     // available, and then reduced to grey: the line art holds nothing but greys.
-    QImage canvas(width, height, QImage::Format_RGB32);
+    QImage canvas(schematicWidth, schematicHeight, QImage::Format_RGB32);
     canvas.setDevicePixelRatio(1);
     canvas.fill(Qt::white);
     {

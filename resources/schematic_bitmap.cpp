@@ -1,22 +1,20 @@
 #include "resources/schematic.h"
 
-#include <QFile>
+#include <QResource>
 
 namespace kavrel {
 
 QImage schematic()
 {
-    constexpr int width = 400;
-    constexpr int height = 394;
-    // Stored uncompressed, one byte a pixel, row after row, inside the program itself.
-    QFile stored(QStringLiteral(":/schematic/schematic.gray"));
-    if (!stored.open(QIODevice::ReadOnly) || stored.size() != qint64{width} * height)
+    // Stored uncompressed inside the program, so its bytes are the pixels and stay valid for
+    // as long as the program runs: the image wraps them without a copy. It never writes into
+    // them; anything that would change the image detaches a copy first.
+    const QResource stored(QStringLiteral(":/schematic/schematic.gray"));
+    if (!stored.isValid() || stored.compressionAlgorithm() != QResource::NoCompression ||
+        stored.size() != qint64{schematicWidth} * schematicHeight)
         return {};
-    const uchar *pixels = stored.map(0, stored.size());
-    if (!pixels)
-        return {};
-    // copy(): the image owns its pixels, so nothing ever writes into the program's read-only data.
-    return QImage(pixels, width, height, width, QImage::Format_Grayscale8).copy();
+    return QImage(stored.data(), schematicWidth, schematicHeight, schematicWidth,
+                  QImage::Format_Grayscale8);
 }
 
 }  // namespace kavrel
