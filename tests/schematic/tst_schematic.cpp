@@ -129,6 +129,8 @@ QRect span(int x0, int y0, int x1, int y1)
 void tst_Schematic::initTestCase()
 {
     picture = kavrel::schematic();
+    // Every probe reads pixels: without the stored picture there is nothing to look at.
+    QVERIFY2(!picture.isNull(), "the program holds no stored schematic");
     if (const QByteArray out = qgetenv("KAVREL_SCHEMATIC_PNG"); !out.isEmpty())
         QVERIFY(picture.save(QString::fromLocal8Bit(out)));
 }
@@ -285,7 +287,6 @@ void tst_Schematic::strokesAreAntialiased()
 // scale and an odd application font, must give the very same pixels.
 void tst_Schematic::storedPictureIsTheDrawing()
 {
-    QVERIFY(!picture.isNull());
     const QFont original = QGuiApplication::font();
     QFont odd(QStringLiteral("Liberation Serif"));
     odd.setPointSize(31);
