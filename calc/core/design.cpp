@@ -47,7 +47,7 @@ std::optional<Unreachable> check_targets(const DesignRequest &request)
 }
 
 // The leg a step's resistor joins, from the values chosen so far (index 0 is R2).
-double joined_leg(StepMode mode, const std::vector<double> &lower, std::size_t step, double r1)
+double joined_leg(StepMode mode, const std::vector<double> &lower, std::size_t step)
 {
     const double r2 = lower[0];
     if (mode == StepMode::single || step == 0)
@@ -58,7 +58,7 @@ double joined_leg(StepMode mode, const std::vector<double> &lower, std::size_t s
         extras[k] = lower[k + 1];
         on[k] = true;
     }
-    return combine(r1, r2, extras, on).radj;
+    return lower_leg(r2, extras, on);
 }
 
 struct Rounded {
@@ -79,7 +79,7 @@ std::variant<std::vector<Rounded>, Unreachable> round_each(const DesignRequest &
         if (k == 0) {
             ideal = ideal_radj(r1, request.vout);
         } else {
-            const double leg = joined_leg(request.mode, lower, k - 1, r1);
+            const double leg = joined_leg(request.mode, lower, k - 1);
             ideal = ideal_parallel(leg, ideal_radj(r1, request.steps[k - 1]));
         }
         const auto chosen = std::isfinite(static_cast<double>(ideal)) && ideal >= lowest_ohm &&
@@ -211,7 +211,7 @@ DesignOutcome design(const DesignRequest &request)
         for (std::size_t k = 0; k < lower.size(); ++k) {
             lower[k].chosen = picked[k];
             lower[k].ideal = k == 0 ? ideal_radj(r1, request.vout)
-                                    : ideal_parallel(joined_leg(request.mode, chain, k - 1, r1),
+                                    : ideal_parallel(joined_leg(request.mode, chain, k - 1),
                                                      ideal_radj(r1, request.steps[k - 1]));
             chain.push_back(picked[k].ohm());
         }

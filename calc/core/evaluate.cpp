@@ -5,14 +5,21 @@
 
 namespace kavrel::core {
 
-Results combine(double r1, double r2, const std::array<double, 4> &extras,
-                const std::array<bool, 4> &switches) noexcept
+double lower_leg(double r2, const std::array<double, 4> &extras,
+                 const std::array<bool, 4> &switches) noexcept
 {
     double radj = r2;
     for (std::size_t k = 0; k < extras.size(); ++k) {
         if (switches[k])
             radj = static_cast<double>(parallel_resistance(extras[k], radj));
     }
+    return radj;
+}
+
+Results combine(double r1, double r2, const std::array<double, 4> &extras,
+                const std::array<bool, 4> &switches) noexcept
+{
+    const double radj = lower_leg(r2, extras, switches);
     return {radj, static_cast<double>(output_voltage(r1, radj))};
 }
 

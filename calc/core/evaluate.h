@@ -42,6 +42,11 @@ struct BadEntry {
 
 using Outcome = std::variant<Results, BadEntry>;
 
+// R2 in parallel with each switched-in extra, in the order RA..RD, every new Radj stored as a
+// double before the next joins it.
+double lower_leg(double r2, const std::array<double, 4> &extras,
+                 const std::array<bool, 4> &switches) noexcept;
+
 // The arithmetic alone, for values already checked. extras are RA..RD; an extra whose switch
 // is off is not used.
 Results combine(double r1, double r2, const std::array<double, 4> &extras,

@@ -1,5 +1,7 @@
 #include "worst_case.h"
 
+#include "evaluate.h"
+
 namespace kavrel::core {
 
 namespace {
@@ -13,11 +15,7 @@ double scaled(double ohm, extended factor) noexcept
 
 Operating operating_point(const Divider &divider, extended vref, extended iadj) noexcept
 {
-    double radj = divider.r2;
-    for (std::size_t k = 0; k < divider.extras.size(); ++k) {
-        if (divider.switches[k])
-            radj = static_cast<double>(parallel_resistance(divider.extras[k], radj));
-    }
+    const double radj = lower_leg(divider.r2, divider.extras, divider.switches);
     const extended vout = output_voltage(divider.r1, radj, vref) + iadj * radj;
     return {radj, static_cast<double>(vout)};
 }
