@@ -4,6 +4,7 @@
 
 #include "calc/core/evaluate.h"
 #include "calc/core/read_resistance.h"
+#include "median_reporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -61,20 +61,15 @@ BENCHMARK(strtod_reference)->Repetitions(repetitions)->ReportAggregatesOnly(true
 BENCHMARK(reader)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(evaluate_all_switches_on)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public kavrel::bench::MedianReporter {
 public:
-    // Colour only on a terminal: the figures often go to a file or a log.
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
     void ReportRuns(const std::vector<Run> &runs) override
     {
         std::vector<Run> shown = runs;
         for (Run &run : shown) {
-            // One repetition gives a plain row; several give aggregates, of which the median.
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.error_occurred || !(median || run.run_type == Run::RT_Iteration))
+            const double ns = median_ns(run);
+            if (ns < 0)
                 continue;
-            const double ns = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
             const std::string name = run.run_name.function_name;
             ns_per_iteration_[name] = ns;
             if (name == "reader" && ns_per_iteration_.count("strtod_reference"))

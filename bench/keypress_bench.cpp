@@ -2,6 +2,7 @@
 // a keystroke takes through the real form (key event, the entry's change, the calculation,
 // the two captions), in-process and headless. Goal: under 1 ms.
 
+#include "median_reporter.h"
 #include "ui/Unit_Kavrel.h"
 #include "vcl/dialogs.h"
 #include "vcl/tapplication.h"
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -72,17 +72,14 @@ void key_in_ra_with_sa_on(benchmark::State &state)
 // The median of a few repetitions, so that one busy moment of the machine does not decide it.
 BENCHMARK(key_in_ra_with_sa_on)->Repetitions(5)->ReportAggregatesOnly(true);
 
-class GoalReporter : public benchmark::ConsoleReporter {
+class GoalReporter : public kavrel::bench::MedianReporter {
 public:
-    GoalReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             failed_ = failed_ || run.error_occurred;
-            if (!run.error_occurred && (median || run.run_type == Run::RT_Iteration))
-                ns_ = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
+            if (const double ns = median_ns(run); ns >= 0)
+                ns_ = ns;
         }
         ConsoleReporter::ReportRuns(runs);
     }
