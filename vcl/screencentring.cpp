@@ -25,22 +25,19 @@ bool ScreenCentring::eventFilter(QObject *watched, QEvent *event)
     // The widget's own moves and resizes, and the exposure of its native window; that
     // window's moves and resizes arrive before the widget has taken them over, when the
     // frame read from the widget is a mixture of old and new.
-    const bool widget = watched == &window_;
-    switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-        if (!widget)
-            break;
-        [[fallthrough]];
-    case QEvent::Expose:
-        if (budget_ > 0 && window_.isVisible() && window_.frameGeometry().size() != centred_frame_) {
-            --budget_;
-            Centre();
-        }
-        break;
-    default:
-        break;
+    const QEvent::Type type = event->type();
+    const bool placed = watched == &window_ && (type == QEvent::Move || type == QEvent::Resize);
+    const bool exposed = type == QEvent::Expose;
+    if (!placed && !exposed)
+        return false;
+    if (budget_ > 0 && window_.isVisible() && window_.frameGeometry().size() != centred_frame_) {
+        --budget_;
+        Centre();
     }
+    // Once exposed the window has its frame: from then on a move or a new frame size is the
+    // user's doing (dragging, resizing, undecorating) and is left alone.
+    if (exposed)
+        budget_ = 0;
     return false;
 }
 

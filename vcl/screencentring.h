@@ -4,7 +4,8 @@
 // is known only once the window manager has framed the window, after the first show; the
 // window is centred again when its frame turns out to differ from the one it was centred by,
 // which Qt learns from a move or resize or, when the window manager kept the window where it
-// was, by the time the window is first exposed.
+// was, by the time the window is first exposed. After that first exposure the window is left
+// where the user puts it.
 
 #include <QObject>
 #include <QSize>

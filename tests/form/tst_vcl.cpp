@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
@@ -30,6 +31,20 @@ public:
     FailingForm() { OnCreate = [](TObject *) { throw Exception("cannot create"); }; }
 };
 
+// A form of the layer's own with no controls, sizeable so that the user can change its frame.
+class SizeableForm : public TForm {
+public:
+    SizeableForm()
+    {
+        static const vcl::FormSpec spec{.name = "Form_Sizeable", .caption = "Sizeable",
+                                        .left = 0, .top = 0,
+                                        .client_width = 200, .client_height = 100,
+                                        .centred = true, .sizeable = true,
+                                        .font_family = "Liberation Sans", .font_pixel_size = 14};
+        LoadLayout(spec, {});
+    }
+};
+
 class TestVcl : public QObject {
     Q_OBJECT
 private slots:
@@ -40,6 +55,7 @@ private slots:
     void silentAbortShowsNothing();
     void realExceptionBox();
     void exceptionInOnCreateIsShownAndCreationGoesOn();
+    void centredOnceThenLeftWhereTheUserPutsIt();
     void webSiteLabel();
     void webSiteClick_data();
     void webSiteClick();
@@ -123,6 +139,24 @@ void TestVcl::exceptionInOnCreateIsShownAndCreationGoesOn()
     QVERIFY(created);
     QCOMPARE(log.count(), 1);
     QCOMPARE(log.messages.first().text, QStringLiteral("cannot create."));
+}
+
+void TestVcl::centredOnceThenLeftWhereTheUserPutsIt()
+{
+    SizeableForm form;
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize outer = form.frameGeometry().size();
+    QCOMPARE(form.frameGeometry().topLeft(),
+             QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
+    // The user drags the window aside and then makes it larger: it stays where it was put.
+    form.move(10, 20);
+    QTRY_COMPARE(form.pos(), QPoint(10, 20));
+    form.resize(300, 150);
+    QTRY_COMPARE(form.size(), QSize(300, 150));
+    QCoreApplication::processEvents();
+    QCOMPARE(form.pos(), QPoint(10, 20));
 }
 
 void TestVcl::webSiteLabel()
