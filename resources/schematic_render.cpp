@@ -17,14 +17,15 @@ int main(int argc, char **argv)
     }
     const QImage picture = kavrel::drawSchematic();
     QFile out(QString::fromLocal8Bit(argv[1]));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        std::fprintf(stderr, "kavrel-render-schematic: cannot write %s\n", argv[1]);
+    bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    for (int y = 0; written && y < picture.height(); ++y) {
+        const auto row = reinterpret_cast<const char *>(picture.constScanLine(y));
+        written = out.write(row, picture.width()) == picture.width();
+    }
+    if (!written || !out.flush()) {
+        std::fprintf(stderr, "kavrel-render-schematic: cannot write %s: %s\n", argv[1],
+                     qPrintable(out.errorString()));
         return 1;
     }
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto row = reinterpret_cast<const char *>(picture.constScanLine(y));
-        if (out.write(row, picture.width()) != picture.width())
-            return 1;
-    }
-    return out.flush() ? 0 : 1;
+    return 0;
 }
