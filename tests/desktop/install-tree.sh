@@ -3,11 +3,13 @@
 # the desktop entry's Exec and Icon, the metainfo's launchable (appstreamcli validate-tree),
 # every icon size, the manual pages and the completion.
 #   install-tree.sh BUILD_DIR SCRATCH_DIR PROGRAM...
+# CMAKE and APPSTREAMCLI name the tools the build found; by default, those on PATH.
 set -u
+cmake=${CMAKE:-cmake} appstreamcli=${APPSTREAMCLI:-appstreamcli}
 build=$1 scratch=$2
 shift 2
 rm -rf "$scratch"
-DESTDIR=$scratch cmake --install "$build" --prefix /usr >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
+DESTDIR=$scratch "$cmake" --install "$build" --prefix /usr >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
 usr=$scratch/usr
 failures=0
 need() {  # path, what it is
@@ -33,7 +35,7 @@ gzip -t "$usr"/share/man/man1/*.gz || failures=$((failures + 1))
 need share/bash-completion/completions/kavrel-calc "bash completion"
 need share/doc/kavrel/copyright "licence"
 
-out=$(appstreamcli validate-tree --no-net --strict "$usr" 2>&1) || { echo "$out"; failures=$((failures + 1)); }
+out=$("$appstreamcli" validate-tree --no-net --strict "$usr" 2>&1) || { echo "$out"; failures=$((failures + 1)); }
 
 ((failures == 0)) && echo "install tree: complete and consistent"
 exit $((failures > 0))
