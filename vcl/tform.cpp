@@ -66,7 +66,7 @@ void TForm::LoadLayout(const vcl::FormSpec &form, std::span<const vcl::ControlSp
     TReader reader(*this, [this](std::string_view name) { return MethodAddress(name); });
     tab_chain_ = reader.Read(controls);
     if (form.on_create)
-        OnCreate = MethodAddress(form.on_create);
+        OnCreate = reader.Method(form.on_create);
 }
 
 bool TForm::event(QEvent *event)

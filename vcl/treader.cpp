@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -134,18 +135,39 @@ QWidget *TReader::Create(const vcl::ControlSpec &spec, QWidget *parent)
 
 void TReader::Bind(const vcl::ControlSpec &spec, QWidget *control)
 {
-    if (spec.on_click) {
-        TNotifyEvent handler = methods_(spec.on_click);
-        if (auto *label = qobject_cast<TLabel *>(control))
-            label->OnClick = handler;
-        else if (auto *box = qobject_cast<TCheckBox *>(control))
-            box->OnClick = handler;
-        else if (auto *button = qobject_cast<TButton *>(control))
-            button->OnClick = handler;
+    if (spec.on_click)
+        BindEvent(ClickEvent(control), spec.name, spec.on_click);
+    if (spec.on_change) {
+        auto *edit = qobject_cast<TEdit *>(control);
+        BindEvent(edit ? &edit->OnChange : nullptr, spec.name, spec.on_change);
     }
-    if (spec.on_change)
-        if (auto *edit = qobject_cast<TEdit *>(control))
-            edit->OnChange = methods_(spec.on_change);
+}
+
+TNotifyEvent *TReader::ClickEvent(QWidget *control)
+{
+    if (auto *label = qobject_cast<TLabel *>(control))
+        return &label->OnClick;
+    if (auto *box = qobject_cast<TCheckBox *>(control))
+        return &box->OnClick;
+    if (auto *button = qobject_cast<TButton *>(control))
+        return &button->OnClick;
+    return nullptr;
+}
+
+void TReader::BindEvent(TNotifyEvent *event, const char *control, const char *method)
+{
+    // A misspelt name would otherwise leave the control silently dead.
+    if (!event)
+        throw std::logic_error(std::string("layout: ") + control + " has no event for " + method);
+    *event = Method(method);
+}
+
+TNotifyEvent TReader::Method(const char *name) const
+{
+    TNotifyEvent method = methods_(name);
+    if (!method)
+        throw std::logic_error(std::string("layout: no published method ") + name);
+    return method;
 }
 
 void TReader::CollectTabOrder(QWidget *container, QList<QWidget *> &chain) const

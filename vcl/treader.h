@@ -23,9 +23,15 @@ public:
     // Returns the controls that take Tab, in the order Tab visits them.
     QList<QWidget *> Read(std::span<const vcl::ControlSpec> controls);
 
+    // The published method of that name; a name that none answers to is a fault of the
+    // layout and throws std::logic_error, as does an event the control does not have.
+    TNotifyEvent Method(const char *name) const;
+
 private:
     QWidget *Create(const vcl::ControlSpec &spec, QWidget *parent);
     void Bind(const vcl::ControlSpec &spec, QWidget *control);
+    static TNotifyEvent *ClickEvent(QWidget *control);
+    void BindEvent(TNotifyEvent *event, const char *control, const char *method);
     void CollectTabOrder(QWidget *container, QList<QWidget *> &chain) const;
 
     TForm &form_;

@@ -31,19 +31,31 @@ public:
     FailingForm() { OnCreate = [](TObject *) { throw Exception("cannot create"); }; }
 };
 
-// A form of the layer's own with no controls, sizeable so that the user can change its frame.
-class SizeableForm : public TForm {
+// A form of the layer's own, sizeable so that the user can change its frame, with one
+// published method "Clicked".
+class SmallForm : public TForm {
 public:
-    SizeableForm()
+    explicit SmallForm(std::span<const vcl::ControlSpec> controls = {},
+                       const char *on_create = nullptr)
     {
-        static const vcl::FormSpec spec{.name = "Form_Sizeable", .caption = "Sizeable",
-                                        .left = 0, .top = 0,
-                                        .client_width = 200, .client_height = 100,
-                                        .centred = true, .sizeable = true,
-                                        .font_family = "Liberation Sans", .font_pixel_size = 14};
-        LoadLayout(spec, {});
+        const vcl::FormSpec spec{.name = "Form_Small", .caption = "Small", .left = 0, .top = 0,
+                                 .client_width = 200, .client_height = 100,
+                                 .centred = true, .sizeable = true,
+                                 .font_family = "Liberation Sans", .font_pixel_size = 14,
+                                 .on_create = on_create};
+        LoadLayout(spec, controls);
+    }
+
+protected:
+    TNotifyEvent MethodAddress(std::string_view name) override
+    {
+        if (name == "Clicked")
+            return [](TObject *) {};
+        return TForm::MethodAddress(name);
     }
 };
+
+Q_DECLARE_METATYPE(vcl::ControlSpec)
 
 class TestVcl : public QObject {
     Q_OBJECT
@@ -56,6 +68,8 @@ private slots:
     void realExceptionBox();
     void exceptionInOnCreateIsShownAndCreationGoesOn();
     void centredOnceThenLeftWhereTheUserPutsIt();
+    void misboundLayoutIsRefused_data();
+    void misboundLayoutIsRefused();
     void webSiteLabel();
     void webSiteClick_data();
     void webSiteClick();
@@ -143,7 +157,7 @@ void TestVcl::exceptionInOnCreateIsShownAndCreationGoesOn()
 
 void TestVcl::centredOnceThenLeftWhereTheUserPutsIt()
 {
-    SizeableForm form;
+    SmallForm form;
     form.Show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -157,6 +171,45 @@ void TestVcl::centredOnceThenLeftWhereTheUserPutsIt()
     QTRY_COMPARE(form.size(), QSize(300, 150));
     QCoreApplication::processEvents();
     QCOMPARE(form.pos(), QPoint(10, 20));
+}
+
+void TestVcl::misboundLayoutIsRefused_data()
+{
+    QTest::addColumn<vcl::ControlSpec>("control");
+    QTest::addColumn<QString>("onCreate");
+    QTest::addColumn<bool>("accepted");
+    auto button = [](const char *on_click) {
+        return vcl::ControlSpec{.name = "Btn", .kind = vcl::Kind::Button, .parent = nullptr,
+                                .left = 0, .top = 0, .width = 50, .height = 20,
+                                .on_click = on_click};
+    };
+    QTest::newRow("click bound to a published method") << button("Clicked") << QString() << true;
+    QTest::newRow("click bound to a misspelt method") << button("Clikced") << QString() << false;
+    QTest::newRow("OnCreate bound to a misspelt method") << button(nullptr) << "Created" << false;
+    QTest::newRow("change event on a button, which has none")
+        << vcl::ControlSpec{.name = "Btn", .kind = vcl::Kind::Button, .parent = nullptr,
+                            .left = 0, .top = 0, .width = 50, .height = 20,
+                            .on_change = "Clicked"}
+        << QString() << false;
+    QTest::newRow("click on a panel, which has none")
+        << vcl::ControlSpec{.name = "Pnl", .kind = vcl::Kind::Panel, .parent = nullptr,
+                            .left = 0, .top = 0, .width = 50, .height = 20,
+                            .on_click = "Clicked"}
+        << QString() << false;
+}
+
+void TestVcl::misboundLayoutIsRefused()
+{
+    QFETCH(vcl::ControlSpec, control);
+    QFETCH(QString, onCreate);
+    QFETCH(bool, accepted);
+    const QByteArray created = onCreate.toLatin1();
+    const std::array controls{control};
+    auto build = [&] { SmallForm form(controls, onCreate.isEmpty() ? nullptr : created.constData()); };
+    if (accepted)
+        build();
+    else
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, build());
 }
 
 void TestVcl::webSiteLabel()
