@@ -12,12 +12,19 @@ constexpr extended lowest_ohm = 1;
 constexpr extended highest_ohm = 100000;
 constexpr int search_reach = 2;  // standard values tried on each side of the rounded choice
 
-std::array<bool, 4> step_switches(StepMode mode, std::size_t step)
+// The switches closed for target k: none for the no-switch target 0, then step k - 1's.
+std::array<bool, 4> target_switches(StepMode mode, std::size_t k)
 {
     std::array<bool, 4> on{};
-    for (std::size_t k = 0; k < on.size(); ++k)
-        on[k] = mode == StepMode::cumulative ? k <= step : k == step;
+    for (std::size_t s = 0; k > 0 && s < on.size(); ++s)
+        on[s] = mode == StepMode::cumulative ? s < k : s + 1 == k;
     return on;
+}
+
+// Target k in volts: the no-switch target first, then the steps.
+extended target_vout(const DesignRequest &request, std::size_t k)
+{
+    return k == 0 ? request.vout : request.steps[k - 1];
 }
 
 std::string shortest(double value)
@@ -61,6 +68,14 @@ double joined_leg(StepMode mode, const std::vector<double> &lower, std::size_t s
     return lower_leg(r2, extras, on);
 }
 
+// The ideal value of lower-leg resistor k (0 is R2) on the values chosen before it.
+extended ideal_lower(const DesignRequest &request, double r1, const std::vector<double> &lower,
+                     std::size_t k)
+{
+    const extended radj = ideal_radj(r1, target_vout(request, k));
+    return k == 0 ? radj : ideal_parallel(joined_leg(request.mode, lower, k - 1), radj);
+}
+
 struct Rounded {
     Entry entry;
     extended ideal;  // ohm
@@ -75,15 +90,10 @@ std::variant<std::vector<Rounded>, Unreachable> round_each(const DesignRequest &
     std::vector<double> lower;
     for (std::size_t k = 0; k <= request.steps.size(); ++k) {
         const Entry entry = static_cast<Entry>(1 + k);
-        extended ideal = 0;
-        if (k == 0) {
-            ideal = ideal_radj(r1, request.vout);
-        } else {
-            const double leg = joined_leg(request.mode, lower, k - 1);
-            ideal = ideal_parallel(leg, ideal_radj(r1, request.steps[k - 1]));
-        }
-        const auto chosen = std::isfinite(static_cast<double>(ideal)) && ideal >= lowest_ohm &&
-                                    ideal <= highest_ohm
+        const extended ideal = ideal_lower(request, r1, lower, k);
+        // Checked in extended precision: an ideal a hair above 100000 ohm is out of range even
+        // where it rounds to 100000 as a double.
+        const auto chosen = ideal >= lowest_ohm && ideal <= highest_ohm
                                 ? nearest_standard(static_cast<double>(ideal), request.series)
                                 : std::nullopt;
         if (!chosen)
@@ -106,9 +116,9 @@ Score score(const DesignRequest &request, double r1, const std::vector<double> &
         extras[k - 1] = lower[k];
     Score s{0, 0};
     for (std::size_t k = 0; k <= request.steps.size(); ++k) {
-        const auto on = k == 0 ? std::array<bool, 4>{} : step_switches(request.mode, k - 1);
-        const extended target = k == 0 ? request.vout : request.steps[k - 1];
-        const extended vout = combine(r1, lower[0], extras, on).vout;
+        const extended target = target_vout(request, k);
+        const extended vout =
+            combine(r1, lower[0], extras, target_switches(request.mode, k)).vout;
         const auto error = static_cast<double>(std::fabs((vout - target) / target * 100));
         s.worst = std::max(s.worst, error);
         s.squares += error * error;
@@ -177,14 +187,12 @@ DesignOutcome design(const DesignRequest &request)
         return *fault;
 
     Design out;
-    std::string r1_text;
     double r1 = 0;
     if (request.r1) {
         r1 = *request.r1;
-        if (!(r1 >= 1.0 && r1 <= 100000.0))
+        if (!ResistanceLimits{}.accepts(r1))
             return Unreachable{DesignFault::r1_out_of_range, -1, Entry::R1, r1};
-        r1_text = shortest(r1);
-        out.values.push_back({Entry::R1, r1, r1, r1_text});
+        out.values.push_back({Entry::R1, r1, r1, shortest(r1)});
     } else {
         // Compared as currents, so that a load a standard value draws exactly is met.
         const extended ideal = reference_voltage / request.min_load;
@@ -192,13 +200,10 @@ DesignOutcome design(const DesignRequest &request)
         const auto draws_enough = std::find_if(values.rbegin(), values.rend(), [&](StandardValue v) {
             return reference_voltage / v.ohm() >= request.min_load;
         });
-        const auto chosen = draws_enough == values.rend() ? std::nullopt
-                                                          : std::optional<StandardValue>(*draws_enough);
-        if (!chosen)
+        if (draws_enough == values.rend())
             return Unreachable{DesignFault::no_r1_for_load, -1, Entry::R1, ideal};
-        r1 = chosen->ohm();
-        r1_text = chosen->text();
-        out.values.push_back({Entry::R1, ideal, r1, r1_text});
+        r1 = draws_enough->ohm();
+        out.values.push_back({Entry::R1, ideal, r1, draws_enough->text()});
     }
 
     auto rounded = round_each(request, r1);
@@ -210,9 +215,7 @@ DesignOutcome design(const DesignRequest &request)
         std::vector<double> chain;
         for (std::size_t k = 0; k < lower.size(); ++k) {
             lower[k].chosen = picked[k];
-            lower[k].ideal = k == 0 ? ideal_radj(r1, request.vout)
-                                    : ideal_parallel(joined_leg(request.mode, chain, k - 1),
-                                                     ideal_radj(r1, request.steps[k - 1]));
+            lower[k].ideal = ideal_lower(request, r1, chain, k);
             chain.push_back(picked[k].ohm());
         }
     }
@@ -226,8 +229,8 @@ DesignOutcome design(const DesignRequest &request)
     for (std::size_t k = 0; k < out.texts.size(); ++k)
         inputs.texts[k] = out.texts[k];
     for (std::size_t k = 0; k <= request.steps.size(); ++k) {
-        inputs.switches = k == 0 ? std::array<bool, 4>{} : step_switches(request.mode, k - 1);
-        const extended target = k == 0 ? request.vout : request.steps[k - 1];
+        inputs.switches = target_switches(request.mode, k);
+        const extended target = target_vout(request, k);
         const auto outcome = evaluate(inputs);
         const double vout = std::get<Results>(outcome).vout;  // every text is a standard value
         out.steps.push_back({inputs.switches, target, vout,
