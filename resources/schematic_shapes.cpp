@@ -43,6 +43,16 @@ void drawBar(QPainter &painter, double inkLeft, double inkRight, double y, doubl
     painter.restore();
 }
 
+// Solid black ink with no outline: dots, text and the plunger block. The painter is left as it was.
+template <typename Shape> void fillBlack(QPainter &painter, Shape shape)
+{
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    shape();
+    painter.restore();
+}
+
 // Text as filled outlines: the raster engine then decides every pixel itself, so neither a
 // glyph cache nor the screen's font settings can change the picture.
 QPainterPath textPath(const QPainter &painter, const char *text)
@@ -54,12 +64,10 @@ QPainterPath textPath(const QPainter &painter, const char *text)
 
 void fillText(QPainter &painter, const QPainterPath &path, double left, double baseline)
 {
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    painter.translate(left, baseline);
-    painter.drawPath(path);
-    painter.restore();
+    fillBlack(painter, [&] {
+        painter.translate(left, baseline);
+        painter.drawPath(path);
+    });
 }
 
 // Left edge that centres the path's ink across [box.left(), box.right() + 1).
@@ -110,11 +118,7 @@ void draw(QPainter &painter, const Terminal &terminal)
 
 void draw(QPainter &painter, const Dot &dot)
 {
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    painter.drawEllipse(dot.centre, dotRadius, dotRadius);
-    painter.restore();
+    fillBlack(painter, [&] { painter.drawEllipse(dot.centre, dotRadius, dotRadius); });
 }
 
 void draw(QPainter &painter, const Resistor &resistor)
@@ -205,12 +209,10 @@ void draw(QPainter &painter, const Branch &branch, const BranchColumns &c)
     const double barY = y - c.barRise + 0.5;  // a 3-pixel bar: whole rows either side of barRise
     drawBar(painter, c.barLeft, c.barRight + 1, barY, barStroke);
     const double blockBottom = barY - barStroke / 2;
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    painter.drawRect(QRectF(QPointF(c.blockLeft, blockBottom - c.blockHeight),
-                            QPointF(c.blockRight + 1, blockBottom)));
-    painter.restore();
+    fillBlack(painter, [&] {
+        painter.drawRect(QRectF(QPointF(c.blockLeft, blockBottom - c.blockHeight),
+                                QPointF(c.blockRight + 1, blockBottom)));
+    });
 
     draw(painter, Wire{{c.leftContact - ringRadius, y}, {c.railX, y}});
 
