@@ -52,7 +52,7 @@ void TForm::LoadLayout(const vcl::FormSpec &form, std::span<const vcl::ControlSp
         resize(form.client_width, form.client_height);
     else
         setFixedSize(form.client_width, form.client_height);
-    centred_ = !form.centred;  // nothing to do at the first showing
+    centre_at_first_show_ = form.centred;
 
     QFont font(QString::fromLatin1(form.font_family));
     font.setPixelSize(form.font_pixel_size);
@@ -77,10 +77,8 @@ bool TForm::event(QEvent *event)
             shown_ = true;
             if (!tab_chain_.isEmpty() && !focusWidget())
                 tab_chain_.first()->setFocus(Qt::OtherFocusReason);
-        }
-        if (!centred_) {
-            centred_ = true;
-            centring_.Begin();
+            if (centre_at_first_show_)
+                centring_.Begin();
         }
         break;
     default:

@@ -45,7 +45,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    bool centred_ = false;
+    bool centre_at_first_show_ = true;
     bool shown_ = false;
     ScreenCentring centring_{*this};
     QList<QWidget *> tab_chain_;
