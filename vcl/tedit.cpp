@@ -19,18 +19,17 @@ TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 
 void TEdit::focusInEvent(QFocusEvent *event)
 {
+    QLineEdit::focusInEvent(event);
     switch (event->reason()) {
     case Qt::TabFocusReason:
     case Qt::BacktabFocusReason:
     case Qt::ShortcutFocusReason:
     case Qt::OtherFocusReason:
         // From another control, not by a click: the next keystroke replaces the text.
-        QLineEdit::focusInEvent(event);
         selectAll();
-        return;
+        break;
     default:
         // A click, or the window coming back to the front: caret and selection stay.
-        QLineEdit::focusInEvent(event);
-        return;
+        break;
     }
 }
