@@ -5,6 +5,7 @@
 set -u
 source /usr/share/bash-completion/bash_completion || exit 1
 source "$1" || exit 1
+source "$(dirname "$0")/help-options.bash" || exit 1
 calc=${2:-}
 failures=0
 
@@ -45,13 +46,13 @@ expect "texts after --" "" kavrel-calc --read -- --s
 if [[ -n $calc ]]; then
   for sub in "" steps design batch; do
     all=$(offered kavrel-calc ${sub:+"$sub"} --)
-    help=$("$calc" $sub --help 2>&1)
+    options=$(help_options "$calc" "$sub")
     case $? in
       0) ;;
-      2) if [[ -n $sub ]]; then echo "note: no subcommand '$sub' in this build, not checked"; continue; fi ;&
+      2) echo "note: no subcommand '$sub' in this build, not checked"; continue ;;
       *) echo "FAIL: $calc $sub --help fails"; failures=$((failures + 1)); continue ;;
     esac
-    for opt in $(grep -o -- '--[a-z][a-z0-9-]*' <<<"$help" | sort -u); do
+    for opt in $options; do
       [[ " $all " == *" $opt "* ]] || {
         echo "FAIL help of '${sub:-main}' lists $opt, completion does not offer it"
         failures=$((failures + 1))

@@ -2,18 +2,19 @@
 # Every long option that kavrel-calc's help lists, for the program and each subcommand, is
 # written somewhere in its manual page.   man-covers-help.sh PAGE KAVREL_CALC
 set -u
+source "$(dirname "$0")/help-options.bash" || exit 1
 page=$1 calc=$2
 # In roff a hyphen is written \-; read the page as plain text to compare.
 text=$(sed 's/\\-/-/g' "$page")
 missing=0
 for sub in "" steps design batch; do
-  help=$("$calc" $sub --help 2>&1)
+  options=$(help_options "$calc" "$sub")
   case $? in
     0) ;;
-    2) [[ -n $sub ]] && { echo "note: no subcommand '$sub' in this build, not checked"; continue; } ;&
+    2) echo "note: no subcommand '$sub' in this build, not checked"; continue ;;
     *) echo "FAIL: $calc $sub --help fails"; exit 1 ;;
   esac
-  for opt in $(grep -o -- '--[a-z][a-z0-9-]*' <<<"$help" | sort -u); do
+  for opt in $options; do
     grep -q -- "$opt\\b" <<<"$text" || { echo "FAIL: ${sub:-main} option $opt is not in $page"; missing=1; }
   done
 done
