@@ -1,7 +1,5 @@
 #include "eseries.h"
 
-#include "read_resistance.h"
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -42,15 +40,23 @@ constexpr std::array<int, 192> e192{
     681, 690, 698, 706, 715, 723, 732, 741, 750, 759, 768, 777, 787, 796, 806, 816,
     825, 835, 845, 856, 866, 876, 887, 898, 909, 920, 931, 942, 953, 965, 976, 988};
 
-constexpr std::array<std::string_view, 6> names{"E6", "E12", "E24", "E48", "E96", "E192"};
+struct Table {
+    std::string_view name;
+    std::span<const int> figures;
+};
+// In the order of Series.
+constexpr std::array<Table, 6> tables{{
+    {"E6", e6}, {"E12", e12}, {"E24", e24}, {"E48", e48}, {"E96", e96}, {"E192", e192}}};
+
+const Table &table(Series series) noexcept { return tables[static_cast<std::size_t>(series)]; }
+
 // 128 bits hold 10^4 * m^2 for a 53-bit m, where 64 would not.
 __extension__ typedef unsigned __int128 u128;
 
 constexpr int decades = 5;  // 1 ohm up to 100 kohm, which is itself the next decade's first value
 
-std::vector<StandardValue> build(Series series)
+std::vector<StandardValue> build(std::span<const int> figures)
 {
-    const auto figures = decade_figures(series);
     // Two printed figures stand for 1.0..9.1 ohm, three for 1.00..9.88 ohm.
     std::uint64_t scale = figures.front() == 10 ? 10 : 1;
     std::vector<StandardValue> values;
@@ -92,30 +98,16 @@ bool at_most_geometric_mean(double ohm, std::uint64_t a, std::uint64_t b)
 
 std::optional<Series> series_from_name(std::string_view name) noexcept
 {
-    for (std::size_t k = 0; k < names.size(); ++k) {
-        if (names[k] == name)
+    for (std::size_t k = 0; k < tables.size(); ++k) {
+        if (tables[k].name == name)
             return static_cast<Series>(k);
     }
     return std::nullopt;
 }
 
-std::string_view series_name(Series series) noexcept
-{
-    return names[static_cast<std::size_t>(series)];
-}
+std::string_view series_name(Series series) noexcept { return table(series).name; }
 
-std::span<const int> decade_figures(Series series) noexcept
-{
-    switch (series) {
-    case Series::E6: return e6;
-    case Series::E12: return e12;
-    case Series::E24: return e24;
-    case Series::E48: return e48;
-    case Series::E96: return e96;
-    case Series::E192: return e192;
-    }
-    return e24;
-}
+std::span<const int> decade_figures(Series series) noexcept { return table(series).figures; }
 
 int values_per_decade(Series series) noexcept
 {
@@ -137,14 +129,19 @@ std::string StandardValue::text() const
 
 double StandardValue::ohm() const noexcept
 {
-    return read_resistance(text());
+    // Both operands are exact, so one division rounds the decimal value correctly, as the
+    // reader does with the text; no text is built for each comparison and search step.
+    return static_cast<double>(centiohm) / static_cast<double>(centiohm_per_ohm);
 }
 
 std::span<const StandardValue> standard_values(Series series)
 {
-    static const std::array<std::vector<StandardValue>, 6> all{
-        build(Series::E6),  build(Series::E12), build(Series::E24),
-        build(Series::E48), build(Series::E96), build(Series::E192)};
+    static const auto all = [] {
+        std::array<std::vector<StandardValue>, tables.size()> out;
+        for (std::size_t k = 0; k < tables.size(); ++k)
+            out[k] = build(tables[k].figures);
+        return out;
+    }();
     return all[static_cast<std::size_t>(series)];
 }
 

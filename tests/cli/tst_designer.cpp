@@ -5,6 +5,7 @@
 #include "calc/core/eseries.h"
 #include "calc/core/evaluate.h"
 #include "calc/core/fixed_text.h"
+#include "calc/core/read_resistance.h"
 #include "calc/core/worst_case.h"
 
 #include <QtTest>
@@ -109,6 +110,9 @@ void TestDesigner::seriesTables()
     QCOMPARE(values.back().text(), std::string("100000"));
     for (std::size_t k = 1; k < values.size(); ++k)
         QVERIFY2(values[k - 1].ohm() < values[k].ohm(), values[k].text().c_str());
+    // Each value is the double its text reads as, in the window and in kavrel-calc.
+    for (const StandardValue &v : values)
+        QVERIFY2(v.ohm() == read_resistance(v.text()), v.text().c_str());
     QCOMPARE(series_from_name(series_name(series)), std::optional<Series>(series));
 }
 
