@@ -3,6 +3,7 @@
 
 #include "formfixture.h"
 #include "kavrel/version.h"
+#include "resources/schematic.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -153,6 +154,11 @@ void TestFormLayout::startingState()
     QCOMPARE(form->Stxt_Radj->Caption(), QString());
     QCOMPARE(form->Stxt_Vout->Caption(), QString());
     QCOMPARE(form->Img_StepUp->Picture().size(), QSize(400, 394));
+
+    // The schematic fills the panel's inner area at 2, 2, neither scaled nor cropped.
+    const QImage panel = form->Pnl_Kavrel->grab().toImage();
+    const QImage shown = panel.copy(2, 2, 400, 394).convertToFormat(QImage::Format_Grayscale8);
+    QCOMPARE(shown, kavrel::schematic());
     QVERIFY(!form->Btn_Calc->isDefault());
     QVERIFY(!form->Btn_Calc->autoDefault());
 }

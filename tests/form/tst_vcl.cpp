@@ -351,6 +351,10 @@ void TestVcl::accessibleNames()
     QCOMPARE(name(form->Stxt_Vout), QStringLiteral("Vout (V)"));
     QCOMPARE(name(form->Img_StepUp), QStringLiteral("schematic of the regulator circuit"));
     QCOMPARE(form->Lbl_R1->buddy(), form->Edt_R1);
+
+    // Screen readers skip a "filler"; the window and the picture must say what they are.
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.operator->())->role(), QAccessible::Window);
+    QCOMPARE(QAccessible::queryAccessibleInterface(form->Img_StepUp)->role(), QAccessible::Graphic);
 }
 
 void TestVcl::resultFieldTellsItsValue_data()
