@@ -17,13 +17,6 @@ std::string to_text(double value, std::chars_format format)
 
 }  // namespace
 
-std::string shortest(double value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 std::string plain(double value)
 {
     return to_text(value, std::chars_format::fixed);

@@ -2,6 +2,8 @@
 // How kavrel-calc writes numbers and texts. Nothing here follows the process locale: numbers
 // come from std::to_chars and calc/core's fixed_text.
 
+#include "calc/core/fixed_text.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,8 +11,7 @@
 
 namespace kavrel::cli {
 
-// The shortest text that reads back as the same double: "10", "1e+05", "inf", "nan".
-std::string shortest(double value);
+using core::shortest;
 
 // The same, but never with an exponent, for a value the user types: "100000", "4.7".
 std::string plain(double value);

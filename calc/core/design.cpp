@@ -1,7 +1,8 @@
 #include "design.h"
 
+#include "fixed_text.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace kavrel::core {
@@ -25,13 +26,6 @@ std::array<bool, 4> target_switches(StepMode mode, std::size_t k)
 extended target_vout(const DesignRequest &request, std::size_t k)
 {
     return k == 0 ? request.vout : request.steps[k - 1];
-}
-
-std::string shortest(double value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }
 
 std::optional<Unreachable> check_targets(const DesignRequest &request)

@@ -16,4 +16,11 @@ std::string fixed_text(double value, int decimals)
     return std::string(buffer.data(), result.ptr);
 }
 
+std::string shortest(double value)
+{
+    char buffer[32];  // "-2.2250738585072014e-308" is the longest
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
 }  // namespace kavrel::core

@@ -15,4 +15,7 @@ std::string fixed_text(double value, int decimals);
 
 inline std::string two_decimals(double value) { return fixed_text(value, 2); }
 
+// The shortest text that reads back as the same double: "10", "1e+05", "inf", "nan".
+std::string shortest(double value);
+
 }  // namespace kavrel::core
