@@ -21,18 +21,18 @@ std::optional<std::string_view> Arguments::value(std::string_view name) const no
 
 namespace {
 
-const OptionSpec *find_long(std::span<const OptionSpec> specs, std::string_view name)
+const OptionSpec *find_long(std::span<const OptionSpec> known, std::string_view name)
 {
-    const auto it = std::find_if(specs.begin(), specs.end(),
-                                 [&](const OptionSpec &spec) { return spec.name == name; });
-    return it == specs.end() ? nullptr : &*it;
+    const auto it = std::find_if(known.begin(), known.end(),
+                                 [&](const OptionSpec &option) { return option.name == name; });
+    return it == known.end() ? nullptr : &*it;
 }
 
-const OptionSpec *find_short(std::span<const OptionSpec> specs, char name)
+const OptionSpec *find_short(std::span<const OptionSpec> known, char name)
 {
-    const auto it = std::find_if(specs.begin(), specs.end(),
-                                 [&](const OptionSpec &spec) { return spec.short_name == name; });
-    return it == specs.end() ? nullptr : &*it;
+    const auto it = std::find_if(known.begin(), known.end(),
+                                 [&](const OptionSpec &option) { return option.short_name == name; });
+    return it == known.end() ? nullptr : &*it;
 }
 
 // An argument shown in a message: quoted, and cut where it would run on.
@@ -50,7 +50,7 @@ std::string shown(std::string_view arg)
 }  // namespace
 
 std::variant<Arguments, UsageError> parse_arguments(std::span<char *const> args,
-                                                    std::span<const OptionSpec> specs)
+                                                    std::span<const OptionSpec> known)
 {
     Arguments out;
     for (std::size_t k = 0; k < args.size(); ++k) {
@@ -64,7 +64,7 @@ std::variant<Arguments, UsageError> parse_arguments(std::span<char *const> args,
             out.positional.push_back(arg);
             continue;
         }
-        const OptionSpec *spec = nullptr;
+        const OptionSpec *option = nullptr;
         std::optional<std::string_view> inline_value;
         if (arg[1] == '-') {
             std::string_view name = arg.substr(2);
@@ -72,24 +72,24 @@ std::variant<Arguments, UsageError> parse_arguments(std::span<char *const> args,
                 inline_value = name.substr(equals + 1);
                 name = name.substr(0, equals);
             }
-            spec = find_long(specs, name);
+            option = find_long(known, name);
         } else if (arg.size() == 2) {
-            spec = find_short(specs, arg[1]);
+            option = find_short(known, arg[1]);
         }
-        if (spec == nullptr)
+        if (option == nullptr)
             return UsageError{"unknown option " + shown(arg)};
-        if (!spec->takes_value) {
+        if (!option->takes_value) {
             if (inline_value)
-                return UsageError{"option --" + std::string(spec->name) + " takes no value"};
-            out.options.emplace_back(spec->name, std::string_view{});
+                return UsageError{"option --" + std::string(option->name) + " takes no value"};
+            out.options.emplace_back(option->name, std::string_view{});
             continue;
         }
         if (!inline_value) {
             if (k + 1 == args.size())
-                return UsageError{"option --" + std::string(spec->name) + " needs a value"};
+                return UsageError{"option --" + std::string(option->name) + " needs a value"};
             inline_value = args[++k];
         }
-        out.options.emplace_back(spec->name, *inline_value);
+        out.options.emplace_back(option->name, *inline_value);
     }
     return out;
 }

@@ -38,6 +38,6 @@ struct UsageError {
 };
 
 std::variant<Arguments, UsageError> parse_arguments(std::span<char *const> args,
-                                                    std::span<const OptionSpec> specs);
+                                                    std::span<const OptionSpec> known);
 
 }  // namespace kavrel::cli

@@ -91,8 +91,8 @@ std::optional<std::string> malformed(const CsvRecord &record, std::array<bool, 4
 
 int run_batch(std::span<char *const> args)
 {
-    static constexpr std::array<OptionSpec, 2> specs{{{"help", false, 'h'}, {"version", false, 'v'}}};
-    auto started = start_command(args, specs, {"batch", help_text, usage_lines});
+    static constexpr std::array<OptionSpec, 2> known{{{"help", false, 'h'}, {"version", false, 'v'}}};
+    auto started = start_command(args, known, {"batch", help_text, usage_lines});
     if (const int *status = std::get_if<int>(&started))
         return *status;
     const Arguments &arguments = std::get<Arguments>(started);

@@ -65,14 +65,14 @@ constexpr std::string_view help_text =
 
 std::vector<OptionSpec> option_specs()
 {
-    std::vector<OptionSpec> specs(entry_options.begin(), entry_options.end());
+    std::vector<OptionSpec> known(entry_options.begin(), entry_options.end());
     for (const auto name : switch_options)
-        specs.push_back({name, false});
-    specs.push_back({"table", false});
-    specs.push_back({"read", false});
-    specs.push_back({"help", false, 'h'});
-    specs.push_back({"version", false, 'v'});
-    return specs;
+        known.push_back({name, false});
+    known.push_back({"table", false});
+    known.push_back({"read", false});
+    known.push_back({"help", false, 'h'});
+    known.push_back({"version", false, 'v'});
+    return known;
 }
 
 int read_texts(const std::vector<std::string_view> &texts)

@@ -51,7 +51,7 @@ struct CommandText {
     std::string_view usage;  // the usage lines of a usage error
 };
 std::variant<Arguments, int> start_command(std::span<char *const> args,
-                                           std::span<const OptionSpec> specs,
+                                           std::span<const OptionSpec> known,
                                            const CommandText &text);
 
 }  // namespace kavrel::cli

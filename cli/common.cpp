@@ -54,10 +54,10 @@ void print_version()
 }
 
 std::variant<Arguments, int> start_command(std::span<char *const> args,
-                                           std::span<const OptionSpec> specs,
+                                           std::span<const OptionSpec> known,
                                            const CommandText &text)
 {
-    auto parsed = parse_arguments(args, specs);
+    auto parsed = parse_arguments(args, known);
     if (const auto *error = std::get_if<UsageError>(&parsed))
         return usage_error(error->message, text.usage, text.name);
     const Arguments &arguments = std::get<Arguments>(parsed);

@@ -59,14 +59,14 @@ enum class Format { table, csv, json };
 
 std::vector<OptionSpec> option_specs()
 {
-    std::vector<OptionSpec> specs;
+    std::vector<OptionSpec> known;
     for (const auto name : {"r1", "vout", "steps", "series", "min-load", "format"})
-        specs.push_back({name, true});
-    specs.push_back({"single", false});
-    specs.push_back({"search", false});
-    specs.push_back({"help", false, 'h'});
-    specs.push_back({"version", false, 'v'});
-    return specs;
+        known.push_back({name, true});
+    known.push_back({"single", false});
+    known.push_back({"search", false});
+    known.push_back({"help", false, 'h'});
+    known.push_back({"version", false, 'v'});
+    return known;
 }
 
 struct Settings {

@@ -83,15 +83,15 @@ struct Row {
 
 std::vector<OptionSpec> option_specs()
 {
-    std::vector<OptionSpec> specs(entry_options.begin(), entry_options.end());
+    std::vector<OptionSpec> known(entry_options.begin(), entry_options.end());
     for (const auto name : switch_options)
-        specs.push_back({name, false});
+        known.push_back({name, false});
     for (const auto name : {"tolerance", "vref", "iadj", "min-load", "rating", "format"})
-        specs.push_back({name, true});
-    specs.push_back({"cumulative", false});
-    specs.push_back({"help", false, 'h'});
-    specs.push_back({"version", false, 'v'});
-    return specs;
+        known.push_back({name, true});
+    known.push_back({"cumulative", false});
+    known.push_back({"help", false, 'h'});
+    known.push_back({"version", false, 'v'});
+    return known;
 }
 
 // The settings, or the usage error's message.

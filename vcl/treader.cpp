@@ -33,13 +33,13 @@ QRect alignArea(QWidget *parent)
     return parent->rect();
 }
 
-QRect placed(const vcl::ControlSpec &spec, QWidget *parent)
+QRect placed(const vcl::ControlSpec &row, QWidget *parent)
 {
-    const QRect stored(spec.left, spec.top, spec.width, spec.height);
+    const QRect stored(row.left, row.top, row.width, row.height);
     const QRect area = alignArea(parent);
-    switch (spec.align) {
+    switch (row.align) {
     case vcl::Align::Top:
-        return {area.left(), area.top(), area.width(), spec.height};
+        return {area.left(), area.top(), area.width(), row.height};
     case vcl::Align::Client:
         return area;
     case vcl::Align::None:
@@ -56,11 +56,11 @@ QList<QWidget *> TReader::Read(std::span<const vcl::ControlSpec> controls)
 {
     specs_ = controls;
     std::vector<QWidget *> created;
-    for (const auto &spec : controls) {
-        QWidget *parent = spec.parent ? form_.FindComponent<QWidget>(spec.parent) : &form_;
+    for (const auto &row : controls) {
+        QWidget *parent = row.parent ? form_.FindComponent<QWidget>(row.parent) : &form_;
         if (!parent)
-            throw std::logic_error(std::string("layout: unknown parent ") + spec.parent);
-        created.push_back(Create(spec, parent));
+            throw std::logic_error(std::string("layout: unknown parent ") + row.parent);
+        created.push_back(Create(row, parent));
     }
     for (std::size_t i = 0; i < controls.size(); ++i)
         Bind(controls[i], created[i]);
@@ -72,16 +72,16 @@ QList<QWidget *> TReader::Read(std::span<const vcl::ControlSpec> controls)
     return chain;
 }
 
-QWidget *TReader::Create(const vcl::ControlSpec &spec, QWidget *parent)
+QWidget *TReader::Create(const vcl::ControlSpec &row, QWidget *parent)
 {
     using vcl::Kind;
     QWidget *control = nullptr;
-    const QString caption = latin1(spec.caption);
-    switch (spec.kind) {
+    const QString caption = latin1(row.caption);
+    switch (row.kind) {
     case Kind::Label: {
         auto *label = new TLabel(parent);
-        label->SetFontColour(spec.font_colour, spec.font_underline);
-        label->SetAutoSize(spec.auto_size);
+        label->SetFontColour(row.font_colour, row.font_underline);
+        label->SetAutoSize(row.auto_size);
         label->SetCaption(caption);
         control = label;
         break;
@@ -90,7 +90,7 @@ QWidget *TReader::Create(const vcl::ControlSpec &spec, QWidget *parent)
         control = new TGroupBox(caption, parent);
         break;
     case Kind::Bevel:
-        control = new TBevel(spec.bevel_shape, spec.bevel_style, parent);
+        control = new TBevel(row.bevel_shape, row.bevel_style, parent);
         break;
     case Kind::Edit: {
         auto *edit = new TEdit(parent);
@@ -102,7 +102,7 @@ QWidget *TReader::Create(const vcl::ControlSpec &spec, QWidget *parent)
         control = new TCheckBox(caption, parent);
         break;
     case Kind::StaticText: {
-        auto *text = new TStaticText(spec.border, parent);
+        auto *text = new TStaticText(row.border, parent);
         text->SetCaption(caption);
         control = text;
         break;
@@ -111,35 +111,35 @@ QWidget *TReader::Create(const vcl::ControlSpec &spec, QWidget *parent)
         control = new TButton(caption, parent);
         break;
     case Kind::Panel:
-        control = new TPanel(spec.bevel_outer, spec.bevel_inner, parent);
+        control = new TPanel(row.bevel_outer, row.bevel_inner, parent);
         break;
     case Kind::Image: {
         auto *image = new TImage(parent);
-        if (spec.picture)
-            image->SetPicture(spec.picture());
+        if (row.picture)
+            image->SetPicture(row.picture());
         control = image;
         break;
     }
     }
-    control->setObjectName(latin1(spec.name));
-    const QRect where = placed(spec, parent);
+    control->setObjectName(latin1(row.name));
+    const QRect where = placed(row, parent);
     control->move(where.topLeft());
     if (auto *label = qobject_cast<TLabel *>(control); !label || !label->AutoSize())
         control->resize(where.size());
-    if (spec.cursor == vcl::Cursor::HandPoint)
+    if (row.cursor == vcl::Cursor::HandPoint)
         control->setCursor(Qt::PointingHandCursor);
-    if (spec.hint && spec.show_hint)
-        control->setToolTip(latin1(spec.hint));
+    if (row.hint && row.show_hint)
+        control->setToolTip(latin1(row.hint));
     return control;
 }
 
-void TReader::Bind(const vcl::ControlSpec &spec, QWidget *control)
+void TReader::Bind(const vcl::ControlSpec &row, QWidget *control)
 {
-    if (spec.on_click)
-        BindEvent(ClickEvent(control), spec.name, spec.on_click);
-    if (spec.on_change) {
+    if (row.on_click)
+        BindEvent(ClickEvent(control), row.name, row.on_click);
+    if (row.on_change) {
         auto *edit = qobject_cast<TEdit *>(control);
-        BindEvent(edit ? &edit->OnChange : nullptr, spec.name, spec.on_change);
+        BindEvent(edit ? &edit->OnChange : nullptr, row.name, row.on_change);
     }
 }
 
@@ -173,11 +173,11 @@ TNotifyEvent TReader::Method(const char *name) const
 void TReader::CollectTabOrder(QWidget *container, QList<QWidget *> &chain) const
 {
     std::vector<std::pair<int, QWidget *>> ordered;
-    for (const auto &spec : specs_) {
-        const bool here = container == &form_ ? spec.parent == nullptr
-                                              : spec.parent && container->objectName() == latin1(spec.parent);
-        if (here && spec.tab_order >= 0)
-            ordered.emplace_back(spec.tab_order, form_.FindComponent<QWidget>(spec.name));
+    for (const auto &row : specs_) {
+        const bool here = container == &form_ ? row.parent == nullptr
+                                              : row.parent && container->objectName() == latin1(row.parent);
+        if (here && row.tab_order >= 0)
+            ordered.emplace_back(row.tab_order, form_.FindComponent<QWidget>(row.name));
     }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });

@@ -28,8 +28,8 @@ public:
     TNotifyEvent Method(const char *name) const;
 
 private:
-    QWidget *Create(const vcl::ControlSpec &spec, QWidget *parent);
-    void Bind(const vcl::ControlSpec &spec, QWidget *control);
+    QWidget *Create(const vcl::ControlSpec &row, QWidget *parent);
+    void Bind(const vcl::ControlSpec &row, QWidget *control);
     static TNotifyEvent *ClickEvent(QWidget *control);
     void BindEvent(TNotifyEvent *event, const char *control, const char *method);
     void CollectTabOrder(QWidget *container, QList<QWidget *> &chain) const;

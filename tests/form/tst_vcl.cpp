@@ -38,12 +38,12 @@ public:
     explicit SmallForm(std::span<const vcl::ControlSpec> controls = {},
                        const char *on_create = nullptr)
     {
-        const vcl::FormSpec spec{.name = "Form_Small", .caption = "Small", .left = 0, .top = 0,
+        const vcl::FormSpec layout{.name = "Form_Small", .caption = "Small", .left = 0, .top = 0,
                                  .client_width = 200, .client_height = 100,
                                  .centred = true, .sizeable = true,
                                  .font_family = "Liberation Sans", .font_pixel_size = 14,
                                  .on_create = on_create};
-        LoadLayout(spec, controls);
+        LoadLayout(layout, controls);
     }
 
 protected:
