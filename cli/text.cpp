@@ -8,18 +8,92 @@ namespace kavrel::cli {
 
 namespace {
 
-std::string to_text(double value, std::chars_format format)
+std::string two_hex(unsigned char byte)
 {
-    char buffer[400];  // a fixed-format double has at most 309 integer digits and 17 more
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
-    return std::string(buffer, result.ptr);
+    static constexpr char hex[] = "0123456789abcdef";
+    return {hex[byte >> 4], hex[byte & 0xf]};
+}
+
+// text in double quotes: " and \ after a backslash, a byte that escape gives a text for
+// replaced by it, every other byte as it is.
+template <typename Escape>
+std::string in_quotes(std::string_view text, Escape escape)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (const std::string escaped = escape(static_cast<unsigned char>(c));
+                   !escaped.empty()) {
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + '"';
+}
+
+// The length of the well-formed UTF-8 sequence at the start of text, or 0 where there is none
+// (a stray continuation byte, an overlong form, a surrogate, beyond U+10FFFF, cut short).
+std::size_t utf8_sequence(std::string_view text)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80;   // the range of the byte after the lead
+    unsigned char high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : 0x80;
+        high = lead == 0xed ? 0x9f : 0xbf;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : 0x80;
+        high = lead == 0xf4 ? 0x8f : 0xbf;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if (byte(k) < 0x80 || byte(k) > 0xbf)
+            return 0;
+    }
+    return length;
+}
+
+// text with each byte that is not part of a well-formed UTF-8 sequence replaced by U+FFFD,
+// so that a document holding it stays valid.
+std::string well_formed_utf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t length = utf8_sequence(text);
+        if (length == 0) {
+            out += "\xef\xbf\xbd";  // U+FFFD REPLACEMENT CHARACTER
+            text.remove_prefix(1);
+        } else {
+            out += text.substr(0, length);
+            text.remove_prefix(length);
+        }
+    }
+    return out;
 }
 
 }  // namespace
 
 std::string plain(double value)
 {
-    return to_text(value, std::chars_format::fixed);
+    // Longest for a tiny value: a sign, "0.", up to 323 zeros, then up to 17 digits.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return std::string(buffer, result.ptr);
 }
 
 std::optional<double> parse_number(std::string_view text)
@@ -54,22 +128,9 @@ std::string json_number(double value)
 
 std::string json_string(std::string_view text)
 {
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            out += "\\u00";
-            out += hex[byte >> 4];
-            out += hex[byte & 0xf];
-        } else {
-            out += c;
-        }
-    }
-    return out + '"';
+    return in_quotes(well_formed_utf8(text), [](unsigned char byte) {
+        return byte < 0x20 ? "\\u00" + two_hex(byte) : std::string();
+    });
 }
 
 void append_csv_field(std::string &out, std::string_view field)
@@ -89,28 +150,14 @@ void append_csv_field(std::string &out, std::string_view field)
 
 std::string quoted(std::string_view text)
 {
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (byte < 0x20 || byte == 0x7f) {
-            out += "\\x";
-            out += hex[byte >> 4];
-            out += hex[byte & 0xf];
-        } else {
-            out += c;
+    return in_quotes(text, [](unsigned char byte) -> std::string {
+        switch (byte) {
+        case '\t': return "\\t";
+        case '\n': return "\\n";
+        case '\r': return "\\r";
+        default: return byte < 0x20 || byte == 0x7f ? "\\x" + two_hex(byte) : std::string();
         }
-    }
-    return out + '"';
+    });
 }
 
 std::string left_aligned(std::string_view text, std::size_t width)

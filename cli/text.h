@@ -26,7 +26,8 @@ std::optional<std::vector<double>> parse_numbers(std::string_view text, char sep
 // A number for JSON: the shortest form, or null where JSON has no number.
 std::string json_number(double value);
 
-// A JSON string literal, quotes included.
+// A JSON string literal, quotes included; a byte that is not part of well-formed UTF-8
+// becomes U+FFFD, so the document stays valid whatever text holds.
 std::string json_string(std::string_view text);
 
 // One CSV field, quoted by the usual rules where it holds a comma, a quote or a line break.

@@ -1,0 +1,105 @@
+// How kavrel-calc writes texts: JSON string literals stay valid for any bytes, a user's text
+// in a message stays on its line, CSV fields are quoted where they must be.
+
+#include "cli/text.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+using namespace kavrel::cli;
+
+class TestCliText : public QObject {
+    Q_OBJECT
+
+private slots:
+    void jsonString_data();
+    void jsonString();
+    void quotedMessageText_data();
+    void quotedMessageText();
+    void csvField_data();
+    void csvField();
+};
+
+void TestCliText::jsonString_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("literal");
+    QTest::newRow("plain") << QByteArray("AB") << QByteArray("\"AB\"");
+    QTest::newRow("empty") << QByteArray("") << QByteArray("\"\"");
+    QTest::newRow("quote and backslash") << QByteArray("a\"b\\c") << QByteArray("\"a\\\"b\\\\c\"");
+    QTest::newRow("control bytes") << QByteArray("\x01\n\x1f", 3) << QByteArray("\"\\u0001\\u000a\\u001f\"");
+    QTest::newRow("NUL") << QByteArray("a\0b", 3) << QByteArray("\"a\\u0000b\"");
+    QTest::newRow("DEL needs no escape") << QByteArray("\x7f") << QByteArray("\"\x7f\"");
+    QTest::newRow("two-byte UTF-8 kept: micro sign") << QByteArray("\xc2\xb5" "A") << QByteArray("\"\xc2\xb5" "A\"");
+    QTest::newRow("three-byte UTF-8 kept: ohm sign") << QByteArray("\xe2\x84\xa6") << QByteArray("\"\xe2\x84\xa6\"");
+    QTest::newRow("four-byte UTF-8 kept") << QByteArray("\xf0\x9f\x94\x8c") << QByteArray("\"\xf0\x9f\x94\x8c\"");
+    QTest::newRow("Latin-1 byte replaced") << QByteArray("10\xb5" "A") << QByteArray("\"10\xef\xbf\xbd" "A\"");
+    QTest::newRow("byte 0xff replaced") << QByteArray("\xff") << QByteArray("\"\xef\xbf\xbd\"");
+    QTest::newRow("stray continuation byte") << QByteArray("\x80" "1") << QByteArray("\"\xef\xbf\xbd" "1\"");
+    QTest::newRow("overlong form, each byte replaced") << QByteArray("\xc0\xaf") << QByteArray("\"\xef\xbf\xbd\xef\xbf\xbd\"");
+    QTest::newRow("overlong three-byte form") << QByteArray("\xe0\x80\xaf") << QByteArray("\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"");
+    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << QByteArray("\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"");
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << QByteArray("\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"");
+    QTest::newRow("cut short at the end") << QByteArray("A\xe2\x84") << QByteArray("\"A\xef\xbf\xbd\xef\xbf\xbd\"");
+    QTest::newRow("cut short by a quote") << QByteArray("\xe2\"") << QByteArray("\"\xef\xbf\xbd\\\"\"");
+}
+
+void TestCliText::jsonString()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, literal);
+    const std::string got = json_string(std::string_view(text.constData(), text.size()));
+    QCOMPARE(QByteArray::fromStdString(got), literal);
+
+    // A JSON parser accepts it, and what it reads is already well formed: written again, it
+    // gives the same literal.
+    QJsonParseError error{};
+    const auto doc = QJsonDocument::fromJson("[" + literal + "]", &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QByteArray read = doc.array().at(0).toString().toUtf8();
+    QCOMPARE(QByteArray::fromStdString(json_string(std::string_view(read.constData(), read.size()))),
+             literal);
+}
+
+void TestCliText::quotedMessageText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("plain") << QByteArray("10k") << QByteArray("\"10k\"");
+    QTest::newRow("quote and backslash") << QByteArray("a\"b\\") << QByteArray("\"a\\\"b\\\\\"");
+    QTest::newRow("named control bytes") << QByteArray("\t\n\r") << QByteArray("\"\\t\\n\\r\"");
+    QTest::newRow("other control bytes and DEL") << QByteArray("\x01\x1b\x7f") << QByteArray("\"\\x01\\x1b\\x7f\"");
+    QTest::newRow("bytes of 128 and above as given") << QByteArray("\xb5\xff") << QByteArray("\"\xb5\xff\"");
+}
+
+void TestCliText::quotedMessageText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, shown);
+    QCOMPARE(QByteArray::fromStdString(quoted(std::string_view(text.constData(), text.size()))), shown);
+}
+
+void TestCliText::csvField_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("plain") << QByteArray(" 220 ohm") << QByteArray(" 220 ohm");
+    QTest::newRow("empty") << QByteArray("") << QByteArray("");
+    QTest::newRow("comma") << QByteArray("2,2") << QByteArray("\"2,2\"");
+    QTest::newRow("quote doubled") << QByteArray("a\"b") << QByteArray("\"a\"\"b\"");
+    QTest::newRow("line feed") << QByteArray("a\nb") << QByteArray("\"a\nb\"");
+    QTest::newRow("lone carriage return") << QByteArray("a\rb") << QByteArray("\"a\rb\"");
+}
+
+void TestCliText::csvField()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QByteArray, written);
+    std::string out = "x,";
+    append_csv_field(out, std::string_view(field.constData(), field.size()));
+    QCOMPARE(QByteArray::fromStdString(out), "x," + written);
+}
+
+QTEST_GUILESS_MAIN(TestCliText)
+#include "tst_cli_text.moc"
