@@ -8,7 +8,10 @@
 #include "calc/core/evaluate.h"
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -53,5 +56,20 @@ struct CommandText {
 std::variant<Arguments, int> start_command(std::span<char *const> args,
                                            std::span<const OptionSpec> known,
                                            const CommandText &text);
+
+// The same for a command that takes no positional argument and has settings of its own:
+// read_settings fills them from the options, or gives the message of a usage error.
+using SettingsReader = std::function<std::optional<std::string>(const Arguments &)>;
+std::variant<Arguments, int> start_command(std::span<char *const> args,
+                                           std::span<const OptionSpec> known,
+                                           const CommandText &text,
+                                           const SettingsReader &read_settings);
+
+// How a designer's subcommand writes its answer.
+enum class Format { table, csv, json };
+
+// Sets format from --format where it is given; the message of a usage error for a name other
+// than table, csv or json.
+std::optional<std::string> read_format(const Arguments &arguments, Format &format);
 
 }  // namespace kavrel::cli

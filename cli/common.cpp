@@ -72,4 +72,36 @@ std::variant<Arguments, int> start_command(std::span<char *const> args,
     return std::move(std::get<Arguments>(parsed));
 }
 
+std::variant<Arguments, int> start_command(std::span<char *const> args,
+                                           std::span<const OptionSpec> known,
+                                           const CommandText &text,
+                                           const SettingsReader &read_settings)
+{
+    auto started = start_command(args, known, text);
+    if (const auto *arguments = std::get_if<Arguments>(&started)) {
+        if (!arguments->positional.empty())
+            return usage_error("unexpected argument " + quoted(arguments->positional.front()),
+                               text.usage, text.name);
+        if (const auto message = read_settings(*arguments))
+            return usage_error(*message, text.usage, text.name);
+    }
+    return started;
+}
+
+std::optional<std::string> read_format(const Arguments &arguments, Format &format)
+{
+    const auto text = arguments.value("format");
+    if (!text)
+        return std::nullopt;
+    if (*text == "table")
+        format = Format::table;
+    else if (*text == "csv")
+        format = Format::csv;
+    else if (*text == "json")
+        format = Format::json;
+    else
+        return "--format is table, csv or json, not " + quoted(*text);
+    return std::nullopt;
+}
+
 }  // namespace kavrel::cli

@@ -55,8 +55,6 @@ constexpr std::string_view help_text =
     "follows, a voltage at or below 1.25 V, a value outside 1 to 100000 ohm), named on\n"
     "standard error; 2 a usage error.\n";
 
-enum class Format { table, csv, json };
-
 std::vector<OptionSpec> option_specs()
 {
     std::vector<OptionSpec> known;
@@ -74,9 +72,9 @@ struct Settings {
     Format format = Format::table;
 };
 
-std::variant<Settings, std::string> read_settings(const Arguments &arguments)
+// The settings from the options, or the usage error's message.
+std::optional<std::string> read_settings(const Arguments &arguments, Settings &s)
 {
-    Settings s;
     core::DesignRequest &r = s.request;
     r.r1 = 220.0;
     if (const auto text = arguments.value("r1")) {
@@ -116,17 +114,7 @@ std::variant<Settings, std::string> read_settings(const Arguments &arguments)
             return "--min-load needs a current in mA above 0, not " + quoted(*text);
         r.min_load = static_cast<core::extended>(*ma) / 1000;
     }
-    if (const auto text = arguments.value("format")) {
-        if (*text == "table")
-            s.format = Format::table;
-        else if (*text == "csv")
-            s.format = Format::csv;
-        else if (*text == "json")
-            s.format = Format::json;
-        else
-            return "--format is table, csv or json, not " + quoted(*text);
-    }
-    return s;
+    return read_format(arguments, s.format);
 }
 
 std::string volts(core::extended v)
@@ -263,17 +251,11 @@ std::string as_json(const core::Design &d)
 
 int run_design(std::span<char *const> args)
 {
-    auto started = start_command(args, option_specs(), {"design", help_text, usage_lines});
+    Settings s;
+    auto started = start_command(args, option_specs(), {"design", help_text, usage_lines},
+                                 [&](const Arguments &given) { return read_settings(given, s); });
     if (const int *status = std::get_if<int>(&started))
         return *status;
-    const Arguments &arguments = std::get<Arguments>(started);
-    if (!arguments.positional.empty())
-        return usage_error("unexpected argument " + quoted(arguments.positional.front()),
-                           usage_lines, "design");
-    auto settings = read_settings(arguments);
-    if (const auto *message = std::get_if<std::string>(&settings))
-        return usage_error(*message, usage_lines, "design");
-    const Settings &s = std::get<Settings>(settings);
 
     const auto outcome = core::design(s.request);
     if (const auto *fault = std::get_if<core::Unreachable>(&outcome)) {

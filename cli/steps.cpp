@@ -62,8 +62,6 @@ constexpr std::array<std::string_view, 15> columns{
     "switches", "radj",   "vout",   "vout_min", "vout_typ", "vout_max", "divider_ma", "p_r1_w",
     "p_leg_w",  "p_r2_w", "p_ra_w", "p_rb_w",   "p_rc_w",   "p_rd_w",   "warnings"};
 
-enum class Format { table, csv, json };
-
 struct Settings {
     core::Spread spread;
     double min_load_ma = 10;
@@ -94,10 +92,9 @@ std::vector<OptionSpec> option_specs()
     return known;
 }
 
-// The settings, or the usage error's message.
-std::variant<Settings, std::string> read_settings(const Arguments &arguments)
+// The settings from the options, or the usage error's message.
+std::optional<std::string> read_settings(const Arguments &arguments, Settings &s)
 {
-    Settings s;
     s.cumulative = arguments.has("cumulative");
     if (const auto text = arguments.value("tolerance")) {
         const auto pct = parse_number(*text);
@@ -134,17 +131,7 @@ std::variant<Settings, std::string> read_settings(const Arguments &arguments)
             return "--rating needs a power in W above 0, not " + quoted(*text);
         s.rating_w = *w;
     }
-    if (const auto text = arguments.value("format")) {
-        if (*text == "table")
-            s.format = Format::table;
-        else if (*text == "csv")
-            s.format = Format::csv;
-        else if (*text == "json")
-            s.format = Format::json;
-        else
-            return "--format is table, csv or json, not " + quoted(*text);
-    }
-    return s;
+    return read_format(arguments, s.format);
 }
 
 std::vector<std::string> warnings(const core::Load &load, const Settings &s)
@@ -302,17 +289,12 @@ std::string as_json(const std::vector<Row> &rows)
 
 int run_steps(std::span<char *const> args)
 {
-    auto started = start_command(args, option_specs(), {"steps", help_text, usage_lines});
+    Settings s;
+    auto started = start_command(args, option_specs(), {"steps", help_text, usage_lines},
+                                 [&](const Arguments &given) { return read_settings(given, s); });
     if (const int *status = std::get_if<int>(&started))
         return *status;
     const Arguments &arguments = std::get<Arguments>(started);
-    if (!arguments.positional.empty())
-        return usage_error("unexpected argument " + quoted(arguments.positional.front()),
-                           usage_lines, "steps");
-    auto settings = read_settings(arguments);
-    if (const auto *message = std::get_if<std::string>(&settings))
-        return usage_error(*message, usage_lines, "steps");
-    const Settings &s = std::get<Settings>(settings);
 
     core::Inputs inputs;
     inputs.texts = entry_texts(arguments);
