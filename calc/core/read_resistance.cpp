@@ -58,12 +58,10 @@ double to_double(std::uint64_t significand, std::int64_t exponent)
     end = std::to_chars(end, buffer + sizeof buffer, exponent).ptr;
 
     double value = 0.0;
-    const auto [ptr, ec] = std::from_chars(buffer, end, value);
-    (void)ptr;
-    if (ec == std::errc::result_out_of_range) {
-        // Too large for a double becomes infinity, too small becomes zero.
-        const auto magnitude = exponent + static_cast<std::int64_t>(end - buffer);
-        value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    if (std::from_chars(buffer, end, value).ec == std::errc::result_out_of_range) {
+        // Too large for a double becomes infinity, too small becomes zero. The significand is
+        // 1 to 10^19 - 1, so only a positive exponent can overflow, only a negative underflow.
+        value = exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
     return value;
 }
