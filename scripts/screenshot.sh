@@ -36,6 +36,12 @@ export DISPLAY=:$(head -n 1 "$scratch/display")
 
 openbox >/dev/null 2>&1 &
 wm_pid=$!
+# As on a desktop, the window manager is up before the program: a window mapped while it is
+# still starting can be left unmanaged.
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q '# 0x' && break
+  sleep 0.1
+done
 QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
 program_pid=$!
 
