@@ -49,7 +49,7 @@ _kavrel_calc()
             options="--r1 --vout --steps --series --single --min-load --search --format $common"
             ;;
         batch)
-            options="--format $common"
+            options="$common"
             ;;
         *)
             options="$entries $switches --table --read $common"

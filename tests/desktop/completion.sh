@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drives the kavrel-calc completion as bash does on Tab, and checks what it offers.
 #   completion.sh COMPLETION_FILE [KAVREL_CALC]
-# With the program, every long option its help lists must also be offered.
+# With the program, every long option its help lists must be offered, and nothing else.
 set -u
 source /usr/share/bash-completion/bash_completion || exit 1
 source "$1" || exit 1
@@ -55,6 +55,13 @@ if [[ -n $calc ]]; then
     for opt in $options; do
       [[ " $all " == *" $opt "* ]] || {
         echo "FAIL help of '${sub:-main}' lists $opt, completion does not offer it"
+        failures=$((failures + 1))
+      }
+    done
+    listed=" $(xargs <<<"$options") "
+    for opt in $all; do
+      [[ $listed == *" $opt "* ]] || {
+        echo "FAIL completion offers $opt for '${sub:-main}', its help does not list it"
         failures=$((failures + 1))
       }
     done
