@@ -24,7 +24,7 @@ run_tests() {  # dir
 case "${1:-run}" in
   run)
     kavrel_setup runtime
-    configure_and_build build
+    configure_and_build build -DBUILD_TESTING=OFF  # the tests' tools are the test set-up's
     if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
       echo "No display here: try './dev.sh screenshot' to run the window under a virtual display." >&2
       exit 1
@@ -33,19 +33,19 @@ case "${1:-run}" in
     ;;
   test)
     kavrel_setup test
-    configure_and_build build-asan -DKAVREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    configure_and_build build-asan -DBUILD_TESTING=ON -DKAVREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
     if [[ -f fuzz/CMakeLists.txt ]]; then
       configure_and_build build-fuzz -DKAVREL_FUZZ=ON -DBUILD_TESTING=OFF \
         -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
       ctest --test-dir build-fuzz --output-on-failure
     fi
-    configure_and_build build
+    configure_and_build build -DBUILD_TESTING=ON
     run_tests build   # last, so the run ends with its summary
     ;;
   screenshot)
     kavrel_setup screenshot
-    configure_and_build build
+    configure_and_build build -DBUILD_TESTING=OFF
     scripts/screenshot.sh build/app/kavrel kavrel.png
     echo "saved kavrel.png"
     ;;
