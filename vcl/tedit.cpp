@@ -4,10 +4,13 @@
 
 #include <QFocusEvent>
 
+#include <limits>
+
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
     setFrame(true);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setMaxLength(std::numeric_limits<int>::max());  // Qt would cut a pasted text at 32767
     // Qt paints a selection in an unfocused entry too; with the window inactive (a message
     // box up) the entry keeps its selection but must not show it.
     QPalette colours = palette();

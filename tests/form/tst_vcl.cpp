@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QImage>
@@ -74,6 +75,7 @@ private slots:
     void webSiteClick_data();
     void webSiteClick();
     void webSiteHint();
+    void entryTakesAPasteOfAnyLength();
     void resultFieldShowsTheWholeCaption_data();
     void resultFieldShowsTheWholeCaption();
     void accessibleNames();
@@ -273,6 +275,17 @@ void TestVcl::webSiteHint()
     QVERIFY2(shownAfter >= 400 && shownAfter < 1500, qPrintable(QString::number(shownAfter)));
     QVERIFY2(goneAfter - shownAfter >= 2000 && goneAfter - shownAfter < 4000,
              qPrintable(QString::number(goneAfter - shownAfter)));
+}
+
+void TestVcl::entryTakesAPasteOfAnyLength()
+{
+    FormFixture form;
+    QVERIFY(form.shownAndActive());
+    const QString text = QStringLiteral("10") + QString(40000, u' ') + QStringLiteral("ohm");
+    QApplication::clipboard()->setText(text);
+    form->Edt_R1->setFocus(Qt::TabFocusReason);  // selects the whole text, so the paste replaces it
+    QTest::keyClick(form->Edt_R1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form->Edt_R1->Text(), text);
 }
 
 // The box around every pixel within area that is not the background.
