@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "kavrel/version.h"
 #include "vcl/tapplication.h"
 
 #include <QGuiApplication>
@@ -14,6 +15,7 @@ int StartUp(TApplication &application, const FormCreator &create_forms)
         application.Initialize();
         // Before the first window exists: its native properties are set when it is created.
         QGuiApplication::setDesktopFileName(QString::fromLatin1(desktop_file_name));
+        QCoreApplication::setApplicationVersion(QString::fromLatin1(kavrel::version));
         application.SetIcon(QStringLiteral(":/icons/kavrel-32.png"));
         create_forms(application);
         application.Run();
