@@ -1,7 +1,6 @@
 #include "fixed_text.h"
 
 #include <charconv>
-#include <vector>
 
 namespace kavrel::core {
 
@@ -10,10 +9,12 @@ std::string fixed_text(double value, int decimals)
     if (decimals < 0)
         decimals = 0;
     // The largest double has 309 integer digits; to_chars is exact and rounds ties to even.
-    std::vector<char> buffer(static_cast<std::size_t>(decimals) + 320);
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+    // It writes into the string itself, which is then cut to what was written.
+    std::string text(static_cast<std::size_t>(decimals) + 320, '\0');
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value,
                                       std::chars_format::fixed, decimals);
-    return std::string(buffer.data(), result.ptr);
+    text.resize(static_cast<std::size_t>(result.ptr - text.data()));
+    return text;
 }
 
 std::string shortest(double value)
