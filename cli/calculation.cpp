@@ -95,17 +95,16 @@ std::string result_lines(const core::Results &results)
 int table(core::Inputs inputs)
 {
     // Every entry is used by some combination; the first bad one is the window's with all on.
-    inputs.switches = {true, true, true, true};
-    const auto all_on = core::evaluate(inputs);
-    if (const auto *bad = std::get_if<core::BadEntry>(&all_on)) {
+    inputs.switches = core::switches_of(0b1111);
+    const auto read = core::read(inputs);
+    if (const auto *bad = std::get_if<core::BadEntry>(&read)) {
         report_bad_entry(*bad, inputs.texts[static_cast<std::size_t>(bad->entry)]);
         return Status::failure;
     }
+    const auto &divider = std::get<core::Divider>(read);
     std::string out;
     for (unsigned mask = 0; mask < 16; ++mask) {
-        for (unsigned k = 0; k < 4; ++k)
-            inputs.switches[k] = (mask >> k) & 1U;
-        const auto results = std::get<core::Results>(core::evaluate(inputs));
+        const core::Results results = core::results(divider.with(core::switches_of(mask)));
         const std::string letters = switch_letters(mask);
         out += left_aligned(letters.empty() ? "none" : letters, 4);
         out += "  Radj (ohm) " + right_aligned(core::two_decimals(results.radj), 9);

@@ -38,6 +38,9 @@ inline constexpr std::array<std::string_view, 4> switch_options{"sa", "sb", "sc"
 // The six texts given, or the window's defaults.
 std::array<std::string_view, 6> entry_texts(const Arguments &arguments);
 
+// "1 to 100000 ohm"
+std::string range_text(const core::Range &range);
+
 // The line on standard error for the first bad entry, as the window would report it.
 void report_bad_entry(const core::BadEntry &bad, std::string_view text);
 

@@ -17,6 +17,11 @@ std::array<std::string_view, 6> entry_texts(const Arguments &arguments)
     return texts;
 }
 
+std::string range_text(const core::Range &range)
+{
+    return plain(range.lower) + " to " + plain(range.upper) + " ohm";
+}
+
 void report_bad_entry(const core::BadEntry &bad, std::string_view text)
 {
     std::string line(program);
@@ -26,7 +31,7 @@ void report_bad_entry(const core::BadEntry &bad, std::string_view text)
     line += quoted(text);
     line += " reads as ";
     line += shortest(bad.value);
-    line += "; an entry must lie from 1 to 100000 ohm\n";
+    line += "; an entry must lie from " + range_text(core::info(bad.entry).range) + '\n';
     write_err(line);
 }
 

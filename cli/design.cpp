@@ -7,6 +7,7 @@
 #include "calc/core/design.h"
 #include "calc/core/fixed_text.h"
 
+#include <cmath>
 #include <string>
 #include <variant>
 #include <vector>
@@ -138,7 +139,8 @@ std::string why(const core::DesignRequest &r, const core::Unreachable &u)
                " ohm, which the minimum load of " + plain(static_cast<double>(r.min_load * 1000)) +
                " mA needs";
     case core::DesignFault::r1_out_of_range:
-        return "R1: " + plain(static_cast<double>(u.ideal)) + " ohm lies outside 1 to 100000 ohm";
+        return "R1: " + plain(static_cast<double>(u.ideal)) + " ohm lies outside " +
+               range_text(core::info(u.entry).range);
     case core::DesignFault::at_or_below_vref:
         return target_name(r, u.target) +
                ": at or below the 1.25 V reference, which no divider can give";
@@ -149,13 +151,16 @@ std::string why(const core::DesignRequest &r, const core::Unreachable &u)
                "; closing a switch can only lower the output";
     }
     case core::DesignFault::out_of_range: {
-        const int target = static_cast<int>(u.entry) - 2;
+        // R2 serves the no-switch target, each extra the step of its switch.
+        const auto owner = core::info(u.entry).owner;
+        const int target = owner ? static_cast<int>(*owner) : -1;
         const double ideal = static_cast<double>(u.ideal);
         const std::string head = std::string(core::name_of(u.entry)) + ": " + target_name(r, target);
-        if (!(ideal > 0 && ideal <= 1e300))  // the standard values before it already give less
+        if (!(ideal > 0 && std::isfinite(ideal)))  // the standard values before it already give less
             return head + " lies above what the standard values chosen before it give; the "
                           "step is too close to the one it follows";
-        return head + " needs " + core::two_decimals(ideal) + " ohm, outside 1 to 100000 ohm";
+        return head + " needs " + core::two_decimals(ideal) + " ohm, outside " +
+               range_text(core::info(u.entry).range);
     }
     }
     return "cannot be met";
@@ -205,7 +210,7 @@ std::string as_table(const core::DesignRequest &r, const core::Design &d)
                right_aligned(percent(step.error_pct), 9) + '\n';
     out += "\n" + command(d) + "\n\nIn the window:";
     for (std::size_t k = 0; k < d.texts.size(); ++k)
-        out += std::string(k ? ", " : " ") + std::string(core::entry_names[k]) + "(ohm) " + d.texts[k];
+        out += std::string(k ? ", " : " ") + std::string(core::entries[k].name) + "(ohm) " + d.texts[k];
     return out + '\n';
 }
 

@@ -5,7 +5,7 @@
 #include "text.h"
 
 #include "calc/core/fixed_text.h"
-#include "calc/core/read_resistance.h"
+#include "calc/core/evaluate.h"
 #include "calc/core/worst_case.h"
 
 #include <string>
@@ -147,15 +147,14 @@ std::vector<std::string> warnings(const core::Load &load, const Settings &s)
     };
     check("R1", load.p_r1);
     check("R2", load.p_r2);
-    for (std::size_t k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < core::switch_count; ++k) {
         if (load.p_extras[k])
-            check(core::entry_names[k + 2], *load.p_extras[k]);
+            check(core::name_of(core::extra_of(k)), *load.p_extras[k]);
     }
     return out;
 }
 
-std::vector<Row> rows(const core::Inputs &inputs, const std::array<double, 6> &values,
-                      const Settings &s)
+std::vector<Row> rows(const core::Divider &divider, const Settings &s)
 {
     static constexpr std::array<unsigned, 5> cumulative{0b0000, 0b0001, 0b0011, 0b0111, 0b1111};
     std::vector<unsigned> masks;
@@ -167,13 +166,10 @@ std::vector<Row> rows(const core::Inputs &inputs, const std::array<double, 6> &v
 
     std::vector<Row> out;
     for (const unsigned mask : masks) {
-        core::Inputs step = inputs;
-        core::Divider divider{values[0], values[1], {values[2], values[3], values[4], values[5]}, {}};
-        for (unsigned k = 0; k < 4; ++k)
-            step.switches[k] = divider.switches[k] = (mask >> k) & 1U;
-        const auto results = std::get<core::Results>(core::evaluate(step));
+        const core::Divider step = divider.with(core::switches_of(mask));
+        const core::Results results = core::results(step);
         Row row{mask, core::two_decimals(results.radj), core::two_decimals(results.vout),
-                core::worst_case(divider, s.spread), core::load(divider, s.spread), {}};
+                core::worst_case(step, s.spread), core::load(step, s.spread), {}};
         row.warnings = warnings(row.load, s);
         out.push_back(std::move(row));
     }
@@ -298,17 +294,14 @@ int run_steps(std::span<char *const> args)
 
     core::Inputs inputs;
     inputs.texts = entry_texts(arguments);
-    inputs.switches = {true, true, true, true};  // every step below uses every entry
-    const auto all_on = core::evaluate(inputs);
-    if (const auto *bad = std::get_if<core::BadEntry>(&all_on)) {
+    inputs.switches = core::switches_of(0b1111);  // every step below uses every entry
+    const auto read = core::read(inputs);
+    if (const auto *bad = std::get_if<core::BadEntry>(&read)) {
         report_bad_entry(*bad, inputs.texts[static_cast<std::size_t>(bad->entry)]);
         return Status::failure;
     }
-    std::array<double, 6> values{};
-    for (std::size_t k = 0; k < values.size(); ++k)
-        values[k] = core::read_resistance(inputs.texts[k]);
 
-    const auto all = rows(inputs, values, s);
+    const auto all = rows(std::get<core::Divider>(read), s);
     switch (s.format) {
     case Format::table: write_out(as_table(all)); break;
     case Format::csv: write_out(as_csv(all)); break;

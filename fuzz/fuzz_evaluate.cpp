@@ -22,11 +22,12 @@ namespace {
 using namespace kavrel::core;
 using kavrel::fuzz::fail;
 
-constexpr double lowest_ohm = 1.0;
-constexpr double highest_ohm = 100000.0;
-constexpr double lowest_radj = 0.2;           // five 1-ohm resistors in parallel
-constexpr double lowest_vout = 1.25;          // never reached: R1 is finite
-constexpr double highest_vout = 125001.25;    // R1 1, R2 100000, all switches off
+constexpr Range range = resistance_range;
+// R2 and every extra at the bottom, in parallel.
+constexpr double lowest_radj = range.lower / (switch_count + 1);
+constexpr double lowest_vout = 1.25;  // never reached: R1 is finite
+// R1 at the bottom, R2 at the top, all switches off.
+constexpr double highest_vout = 1.25 * (range.lower + range.upper) / range.lower;
 
 Inputs split(std::string_view bytes)
 {
@@ -45,9 +46,11 @@ Inputs split(std::string_view bytes)
     return inputs;
 }
 
-bool used(const Inputs &inputs, std::size_t k) { return k < 2 || inputs.switches[k - 2]; }
-
-bool in_range(double ohm) { return ohm >= lowest_ohm && ohm <= highest_ohm; }
+bool used(const Inputs &inputs, std::size_t k)
+{
+    const auto owner = entries[k].owner;
+    return !owner || inputs.switches[*owner];
+}
 
 void check_text(double value, const char *name, std::string_view input)
 {
@@ -72,9 +75,9 @@ void check_results(const Inputs &inputs, const Results &r, std::string_view inpu
 {
     using kavrel::fuzz::hexfloat;
     if (!(r.radj >= lowest_radj && r.radj <= highest_ohm))
-        fail("Radj " + hexfloat(r.radj) + " outside 0.2..100000", input);
+        fail("Radj " + hexfloat(r.radj) + " outside " + shortest(lowest_radj) + ".." + shortest(range.upper), input);
     if (!(r.vout > lowest_vout && r.vout <= highest_vout))
-        fail("Vout " + hexfloat(r.vout) + " outside 1.25..125001.25", input);
+        fail("Vout " + hexfloat(r.vout) + " outside " + shortest(lowest_vout) + ".." + shortest(highest_vout), input);
     // Parallel resistors give less than the smallest of them; rounding cannot lift it above.
     for (std::size_t k = 1; k < inputs.texts.size(); ++k) {
         if (used(inputs, k) && r.radj > read_resistance(inputs.texts[k]))
@@ -101,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     std::optional<std::size_t> first_bad;
     for (std::size_t k = 0; k < inputs.texts.size() && !first_bad; ++k) {
-        if (used(inputs, k) && !in_range(read_resistance(inputs.texts[k])))
+        if (used(inputs, k) && !entries[k].range.accepts(read_resistance(inputs.texts[k])))
             first_bad = k;
     }
 
@@ -111,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             fail("reported bad entry " + std::string(name_of(bad->entry)) +
                      " is not the first bad one",
                  input);
-        if (!(std::isnan(bad->value) || bad->value < lowest_ohm || bad->value > highest_ohm))
+        if (info(bad->entry).range.accepts(bad->value))
             fail("bad entry's value " + kavrel::fuzz::hexfloat(bad->value) + " is in range",
                  input);
         if (!kavrel::fuzz::same_double(bad->value, read_resistance(inputs.texts[k])))
@@ -119,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     if (first_bad)
-        fail("entry " + std::string(entry_names[*first_bad]) + " is bad but the result came out",
+        fail("entry " + std::string(entries[*first_bad].name) + " is bad but the result came out",
              input);
     check_results(inputs, std::get<Results>(outcome), input);
     return 0;

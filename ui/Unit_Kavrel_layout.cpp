@@ -1,11 +1,13 @@
 #include "ui/Unit_Kavrel_layout.h"
 
+#include "calc/core/circuit.h"
 #include "resources/schematic.h"
 
 #include <array>
 
 namespace kavrel::layout {
 
+using kavrel::core::Entry;
 using vcl::Align;
 using vcl::Cursor;
 using vcl::Edge;
@@ -29,6 +31,20 @@ namespace {
 
 constexpr const char *group = "GrpBx_StepDown";
 constexpr unsigned blue = 0x0000ff;
+
+// An entry starts with the core's default text; those are string literals, so the view's
+// data ends in a NUL, as a caption must.
+constexpr const char *default_text(Entry e)
+{
+    return kavrel::core::info(e).default_text.data();
+}
+static_assert([] {
+    for (const auto &e : kavrel::core::entries) {
+        if (e.default_text.data()[e.default_text.size()] != '\0')
+            return false;
+    }
+    return true;
+}());
 
 const std::array controls{
     vcl::ControlSpec{.name = "Lbl_WebSite", .kind = Kind::Label, .parent = nullptr,
@@ -59,25 +75,29 @@ const std::array controls{
     vcl::ControlSpec{.name = "Lbl_Radj", .kind = Kind::Label, .parent = group,
                      .left = 8, .top = 288, .width = 66, .height = 16, .caption = "Radj (ohm)"},
     vcl::ControlSpec{.name = "Edt_R1", .kind = Kind::Edit, .parent = group,
-                     .left = 80, .top = 20, .width = 49, .height = 24, .caption = "220",
-                     .tab_order = 0},
+                     .left = 80, .top = 20, .width = 49, .height = 24,
+                     .caption = default_text(Entry::R1), .tab_order = 0},
     vcl::ControlSpec{.name = "Edt_R2", .kind = Kind::Edit, .parent = group,
-                     .left = 80, .top = 44, .width = 49, .height = 24, .caption = "2200",
-                     .tab_order = 1},
+                     .left = 80, .top = 44, .width = 49, .height = 24,
+                     .caption = default_text(Entry::R2), .tab_order = 1},
     vcl::ControlSpec{.name = "Edt_RA", .kind = Kind::Edit, .parent = group,
-                     .left = 80, .top = 68, .width = 49, .height = 24, .caption = "10000",
+                     .left = 80, .top = 68, .width = 49, .height = 24,
+                     .caption = default_text(Entry::RA),
                      .tab_order = 2, .on_change = "Edt_RAChange"},
     vcl::ControlSpec{.name = "Edt_RB", .kind = Kind::Edit, .parent = group,
-                     .left = 80, .top = 92, .width = 49, .height = 24, .caption = "10000",
+                     .left = 80, .top = 92, .width = 49, .height = 24,
+                     .caption = default_text(Entry::RB),
                      .tab_order = 3, .on_change = "Edt_RBChange"},
     vcl::ControlSpec{.name = "Stxt_Vout", .kind = Kind::StaticText, .parent = group,
                      .left = 80, .top = 310, .width = 57, .height = 20, .tab_order = 10,
                      .auto_size = false, .border = Edge::Sunken},
     vcl::ControlSpec{.name = "Edt_RC", .kind = Kind::Edit, .parent = group,
-                     .left = 80, .top = 116, .width = 49, .height = 24, .caption = "10000",
+                     .left = 80, .top = 116, .width = 49, .height = 24,
+                     .caption = default_text(Entry::RC),
                      .tab_order = 4, .on_change = "Edt_RCChange"},
     vcl::ControlSpec{.name = "Edt_RD", .kind = Kind::Edit, .parent = group,
-                     .left = 80, .top = 140, .width = 49, .height = 24, .caption = "10000",
+                     .left = 80, .top = 140, .width = 49, .height = 24,
+                     .caption = default_text(Entry::RD),
                      .tab_order = 5, .on_change = "Edt_RDChange"},
     vcl::ControlSpec{.name = "ChkBx_SWA", .kind = Kind::CheckBox, .parent = group,
                      .left = 16, .top = 176, .width = 97, .height = 20, .caption = "SA ON",

@@ -1,5 +1,6 @@
 #include "design.h"
 
+#include "evaluate.h"
 #include "fixed_text.h"
 
 #include <algorithm>
@@ -9,14 +10,12 @@ namespace kavrel::core {
 
 namespace {
 
-constexpr extended lowest_ohm = 1;
-constexpr extended highest_ohm = 100000;
 constexpr int search_reach = 2;  // standard values tried on each side of the rounded choice
 
 // The switches closed for target k: none for the no-switch target 0, then step k - 1's.
-std::array<bool, 4> target_switches(StepMode mode, std::size_t k)
+Switches target_switches(StepMode mode, std::size_t k)
 {
-    std::array<bool, 4> on{};
+    Switches on{};
     for (std::size_t s = 0; k > 0 && s < on.size(); ++s)
         on[s] = mode == StepMode::cumulative ? s < k : s + 1 == k;
     return on;
@@ -35,7 +34,7 @@ std::optional<Unreachable> check_targets(const DesignRequest &request)
         return Unreachable{DesignFault::at_or_below_vref, -1, Entry::R2, 0};
     for (std::size_t k = 0; k < request.steps.size(); ++k) {
         const int target = static_cast<int>(k);
-        const Entry entry = static_cast<Entry>(2 + k);
+        const Entry entry = extra_of(k);
         if (request.steps[k] <= vref)
             return Unreachable{DesignFault::at_or_below_vref, target, entry, 0};
         const extended joined = request.mode == StepMode::cumulative && k > 0
@@ -50,16 +49,14 @@ std::optional<Unreachable> check_targets(const DesignRequest &request)
 // The leg a step's resistor joins, from the values chosen so far (index 0 is R2).
 double joined_leg(StepMode mode, const std::vector<double> &lower, std::size_t step)
 {
-    const double r2 = lower[0];
     if (mode == StepMode::single || step == 0)
-        return r2;
-    std::array<double, 4> extras{};
-    std::array<bool, 4> on{};
+        return lower[0];
+    Divider joined{0, lower[0], {}, {}};
     for (std::size_t k = 0; k < step; ++k) {
-        extras[k] = lower[k + 1];
-        on[k] = true;
+        joined.extras[k] = lower[k + 1];
+        joined.switches[k] = true;
     }
-    return lower_leg(r2, extras, on);
+    return lower_leg(joined);
 }
 
 // The ideal value of lower-leg resistor k (0 is R2) on the values chosen before it.
@@ -83,11 +80,12 @@ std::variant<std::vector<Rounded>, Unreachable> round_each(const DesignRequest &
     std::vector<Rounded> out;
     std::vector<double> lower;
     for (std::size_t k = 0; k <= request.steps.size(); ++k) {
-        const Entry entry = static_cast<Entry>(1 + k);
+        const Entry entry = k == 0 ? Entry::R2 : extra_of(k - 1);
+        const Range range = info(entry).range;
         const extended ideal = ideal_lower(request, r1, lower, k);
-        // Checked in extended precision: an ideal a hair above 100000 ohm is out of range even
-        // where it rounds to 100000 as a double.
-        const auto chosen = ideal >= lowest_ohm && ideal <= highest_ohm
+        // Checked in extended precision: an ideal a hair above the upper end is out of range
+        // even where it rounds to it as a double.
+        const auto chosen = ideal >= range.lower && ideal <= range.upper
                                 ? nearest_standard(static_cast<double>(ideal), request.series)
                                 : std::nullopt;
         if (!chosen)
@@ -105,14 +103,13 @@ struct Score {
 
 Score score(const DesignRequest &request, double r1, const std::vector<double> &lower)
 {
-    std::array<double, 4> extras{};
+    Divider divider{r1, lower[0], {}, {}};
     for (std::size_t k = 1; k < lower.size(); ++k)
-        extras[k - 1] = lower[k];
+        divider.extras[k - 1] = lower[k];
     Score s{0, 0};
     for (std::size_t k = 0; k <= request.steps.size(); ++k) {
         const extended target = target_vout(request, k);
-        const extended vout =
-            combine(r1, lower[0], extras, target_switches(request.mode, k)).vout;
+        const extended vout = results(divider.with(target_switches(request.mode, k))).vout;
         const auto error = static_cast<double>(std::fabs((vout - target) / target * 100));
         s.worst = std::max(s.worst, error);
         s.squares += error * error;
@@ -184,7 +181,7 @@ DesignOutcome design(const DesignRequest &request)
     double r1 = 0;
     if (request.r1) {
         r1 = *request.r1;
-        if (!ResistanceLimits{}.accepts(r1))
+        if (!info(Entry::R1).range.accepts(r1))
             return Unreachable{DesignFault::r1_out_of_range, -1, Entry::R1, r1};
         out.values.push_back({Entry::R1, r1, r1, shortest(r1)});
     } else {
@@ -222,13 +219,14 @@ DesignOutcome design(const DesignRequest &request)
     Inputs inputs;
     for (std::size_t k = 0; k < out.texts.size(); ++k)
         inputs.texts[k] = out.texts[k];
+    inputs.switches = switches_of(0b1111);
+    // Every text is a standard value or a default, so the reading cannot fail.
+    const Divider typed = std::get<Divider>(read(inputs));
     for (std::size_t k = 0; k <= request.steps.size(); ++k) {
-        inputs.switches = target_switches(request.mode, k);
+        const Switches on = target_switches(request.mode, k);
         const extended target = target_vout(request, k);
-        const auto outcome = evaluate(inputs);
-        const double vout = std::get<Results>(outcome).vout;  // every text is a standard value
-        out.steps.push_back({inputs.switches, target, vout,
-                             static_cast<double>((vout - target) / target * 100)});
+        const double vout = results(typed.with(on)).vout;
+        out.steps.push_back({on, target, vout, static_cast<double>((vout - target) / target * 100)});
     }
     return out;
 }

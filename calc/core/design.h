@@ -11,8 +11,8 @@
 // before RB, ...), so the rounding of one resistor is made up by the next instead of adding
 // up. Every resulting voltage is the window's own calculation on the chosen texts.
 
+#include "circuit.h"
 #include "eseries.h"
-#include "evaluate.h"
 #include "extended.h"
 
 #include <array>
@@ -46,7 +46,7 @@ struct DesignedValue {
 };
 
 struct DesignedStep {
-    std::array<bool, 4> switches;  // all off for the no-switch target
+    Switches switches;             // all off for the no-switch target
     extended target;               // V
     double vout;                   // V, as the window computes it on the chosen texts
     double error_pct;              // (vout - target) / target * 100
@@ -55,15 +55,15 @@ struct DesignedStep {
 struct Design {
     std::vector<DesignedValue> values;  // R1, R2, then one extra per step
     std::vector<DesignedStep> steps;    // the no-switch target first
-    std::array<std::string, 6> texts;   // what to type into the six entries
+    std::array<std::string, entry_count> texts;  // what to type into the six entries
 };
 
 enum class DesignFault {
     no_r1_for_load,      // no standard value is small enough to draw the minimum load
-    r1_out_of_range,     // the given R1 lies outside 1..100000 ohm
+    r1_out_of_range,     // the given R1 lies outside R1's range
     at_or_below_vref,    // a target at or below the reference voltage needs Radj <= 0
     not_below_previous,  // a step that is not below the one it joins
-    out_of_range,        // an ideal resistor outside 1..100000 ohm
+    out_of_range,        // an ideal resistor outside its entry's range
 };
 
 struct Unreachable {

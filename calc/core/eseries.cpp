@@ -54,6 +54,8 @@ const Table &table(Series series) noexcept { return tables[static_cast<std::size
 __extension__ typedef unsigned __int128 u128;
 
 constexpr int decades = 5;  // 1 ohm up to 100 kohm, which is itself the next decade's first value
+static_assert(lowest_standard == 1 * centiohm_per_ohm && highest_standard == lowest_standard * 100000,
+              "the series are built for five whole decades from 1 ohm");
 
 std::vector<StandardValue> build(std::span<const int> figures)
 {
@@ -109,11 +111,6 @@ std::string_view series_name(Series series) noexcept { return table(series).name
 
 std::span<const int> decade_figures(Series series) noexcept { return table(series).figures; }
 
-int values_per_decade(Series series) noexcept
-{
-    return static_cast<int>(decade_figures(series).size());
-}
-
 std::string StandardValue::text() const
 {
     std::string out = std::to_string(centiohm / centiohm_per_ohm);
@@ -147,7 +144,7 @@ std::span<const StandardValue> standard_values(Series series)
 
 std::optional<StandardValue> nearest_standard(double ohm, Series series)
 {
-    if (!(ohm >= 1.0 && ohm <= 100000.0))
+    if (!resistance_range.accepts(ohm))
         return std::nullopt;
     const auto values = standard_values(series);
     const auto above = std::lower_bound(values.begin(), values.end(), ohm,

@@ -11,6 +11,8 @@
 // decided in exact integer arithmetic) goes to the lower value a: the larger current through
 // the divider is the safer side for the regulator's minimum load.
 
+#include "circuit.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -22,8 +24,11 @@ namespace kavrel::core {
 enum class Series { E6, E12, E24, E48, E96, E192 };
 
 inline constexpr std::uint64_t centiohm_per_ohm = 100;
-inline constexpr std::uint64_t lowest_standard = 1 * centiohm_per_ohm;        // 1 ohm
-inline constexpr std::uint64_t highest_standard = 100000 * centiohm_per_ohm;  // 100 kohm
+// The series span the entries' range, whole decades from its lower end.
+inline constexpr std::uint64_t lowest_standard =
+    static_cast<std::uint64_t>(resistance_range.lower) * centiohm_per_ohm;
+inline constexpr std::uint64_t highest_standard =
+    static_cast<std::uint64_t>(resistance_range.upper) * centiohm_per_ohm;
 
 // "E24" -> Series::E24; anything else -> nothing.
 std::optional<Series> series_from_name(std::string_view name) noexcept;
@@ -32,7 +37,6 @@ std::string_view series_name(Series series) noexcept;
 // The values of one decade as printed in the standard: 10..91 for E6..E24 (two figures),
 // 100..988 for E48..E192 (three figures), in increasing order.
 std::span<const int> decade_figures(Series series) noexcept;
-int values_per_decade(Series series) noexcept;
 
 struct StandardValue {
     std::uint64_t centiohm;  // hundredths of an ohm
@@ -42,11 +46,11 @@ struct StandardValue {
     friend bool operator==(StandardValue, StandardValue) = default;
 };
 
-// Every value of the series from 1 to 100000 ohm, in increasing order.
+// Every value of the series across the entries' range, in increasing order.
 std::span<const StandardValue> standard_values(Series series);
 
 // The value of the series nearest to ohm on a logarithmic scale (tie: the lower one), or
-// nothing when ohm lies outside 1..100000 ohm or is not a number.
+// nothing when ohm lies outside the entries' range or is not a number.
 std::optional<StandardValue> nearest_standard(double ohm, Series series);
 
 }  // namespace kavrel::core

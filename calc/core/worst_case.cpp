@@ -1,7 +1,5 @@
 #include "worst_case.h"
 
-#include "evaluate.h"
-
 namespace kavrel::core {
 
 namespace {
@@ -13,9 +11,9 @@ double scaled(double ohm, extended factor) noexcept
 
 }  // namespace
 
-Operating operating_point(const Divider &divider, extended vref, extended iadj) noexcept
+Results operating_point(const Divider &divider, extended vref, extended iadj) noexcept
 {
-    const double radj = lower_leg(divider.r2, divider.extras, divider.switches);
+    const double radj = lower_leg(divider);
     const extended vout = output_voltage(divider.r1, radj, vref) + iadj * radj;
     return {radj, static_cast<double>(vout)};
 }
@@ -26,10 +24,8 @@ Divider at_corner(const Divider &divider, extended tolerance, unsigned low) noex
     const extended up = 1 + tolerance;
     auto end = [&](double ohm, unsigned bit) { return scaled(ohm, (low >> bit) & 1U ? down : up); };
     Divider out = divider;
-    out.r1 = end(divider.r1, 0);
-    out.r2 = end(divider.r2, 1);
-    for (unsigned k = 0; k < 4; ++k)
-        out.extras[k] = end(divider.extras[k], k + 2);
+    for (const EntryInfo &e : entries)
+        out[e.entry] = end(divider[e.entry], static_cast<unsigned>(e.entry));
     return out;
 }
 
@@ -48,14 +44,14 @@ Load load(const Divider &divider, const Spread &spread) noexcept
 {
     const extended vref = spread.vref_typ;
     const extended i_r1 = vref / divider.r1;  // A
-    const Operating op = operating_point(divider, vref, spread.iadj_typ);
+    const Results op = operating_point(divider, vref, spread.iadj_typ);
     const extended v_leg = op.radj * (i_r1 + spread.iadj_typ);  // V across the lower leg
     Load out{};
     out.divider_ma = static_cast<double>(i_r1 * 1000);
     out.p_r1 = static_cast<double>(vref * i_r1);
     out.p_leg = static_cast<double>(v_leg * (i_r1 + spread.iadj_typ));
     out.p_r2 = static_cast<double>(v_leg * v_leg / divider.r2);
-    for (std::size_t k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < switch_count; ++k) {
         if (divider.switches[k])
             out.p_extras[k] = static_cast<double>(v_leg * v_leg / divider.extras[k]);
     }

@@ -11,19 +11,13 @@
 // bottom, Vref at its minimum and Iadj typical; the highest the other way round, with Vref
 // and Iadj at their maximum (a data sheet gives Iadj as typical and maximum).
 
+#include "circuit.h"
 #include "extended.h"
 
 #include <array>
 #include <optional>
 
 namespace kavrel::core {
-
-struct Divider {
-    double r1;                      // ohm
-    double r2;                      // ohm
-    std::array<double, 4> extras;   // ohm: RA..RD
-    std::array<bool, 4> switches;   // SA..SD
-};
 
 struct Spread {
     extended tolerance = 0;  // of every resistor, as a fraction: 0.01 for 1 %
@@ -35,12 +29,8 @@ struct Spread {
 };
 
 // Radj and Vout for these resistors, stored as the window stores them; with Iadj 0 and Vref
-// 1.25 V this is exactly the window's calculation.
-struct Operating {
-    double radj;  // ohm
-    double vout;  // V
-};
-Operating operating_point(const Divider &divider, extended vref, extended iadj) noexcept;
+// 1.25 V this is exactly the window's calculation, results(divider).
+Results operating_point(const Divider &divider, extended vref, extended iadj) noexcept;
 
 struct VoutRange {
     double min;  // V
@@ -58,7 +48,7 @@ struct Load {
     double p_r1;        // W: Vref^2 / R1
     double p_leg;       // W: the whole lower leg
     double p_r2;        // W
-    std::array<std::optional<double>, 4> p_extras;  // W: RA..RD where switched in
+    std::array<std::optional<double>, switch_count> p_extras;  // W: RA..RD where switched in
 };
 // For the nominal resistors with Vref and Iadj typical.
 Load load(const Divider &divider, const Spread &spread) noexcept;

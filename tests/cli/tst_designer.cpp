@@ -261,7 +261,7 @@ void TestDesigner::noSpreadGivesTheWindowsVout()
     // R1 50, R2 3 is where extended precision shows: 1.32, not 1.33.
     const Divider divider{50, 3, {10000, 10000, 10000, 10000}, {}};
     const VoutRange range = worst_case(divider, Spread{});
-    const double window = combine(50, 3, divider.extras, divider.switches).vout;
+    const double window = results(divider).vout;
     QCOMPARE(two_decimals(window), std::string("1.32"));
     QVERIFY(range.min == window && range.typ == window && range.max == window);
 }

@@ -74,6 +74,11 @@ private slots:
 
     void reportsTheFirstBadEntry_data();
     void reportsTheFirstBadEntry();
+    void readsEachEntryWithItsRange_data();
+    void readsEachEntryWithItsRange();
+    void oneReadingServesEverySwitchState_data();
+    void oneReadingServesEverySwitchState();
+    void anOpenSwitchsEntryStaysUnread();
 };
 
 void TestCore::initTestCase()
@@ -194,7 +199,7 @@ void TestCore::limitsIncludeBothEnds()
 {
     QFETCH(double, value);
     QFETCH(bool, accepted);
-    QCOMPARE(ResistanceLimits{}.accepts(value), accepted);
+    QCOMPARE(resistance_range.accepts(value), accepted);
 }
 
 void TestCore::printsTwoDecimals_data()
@@ -274,7 +279,7 @@ void TestCore::extendedPrecisionDecidesTheLastDigit()
     // Each new Radj is rounded to double before it is used again.
     const double first = static_cast<double>(parallel_resistance(10000.0, 2200.0));
     const double second = static_cast<double>(parallel_resistance(10000.0, first));
-    const Results results = combine(220.0, 2200.0, {10000.0, 10000.0, 0.0, 0.0}, {true, true, false, false});
+    const Results results = kavrel::core::results({220.0, 2200.0, {10000.0, 10000.0, 0.0, 0.0}, {true, true, false, false}});
     QCOMPARE(results.radj, second);
 }
 
@@ -311,6 +316,80 @@ void TestCore::reportsTheFirstBadEntry()
     const Outcome outcome = evaluate(entries.inputs);
     QVERIFY(std::holds_alternative<BadEntry>(outcome));
     QCOMPARE(int(std::get<BadEntry>(outcome).entry), entry);
+}
+
+void TestCore::readsEachEntryWithItsRange_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("accepted");
+    for (const EntryInfo &e : entries) {
+        const QByteArray name(e.name.data(), qsizetype(e.name.size()));
+        QTest::addRow("%s at its lower end", name.constData()) << int(e.entry) << e.range.lower << true;
+        QTest::addRow("%s at its upper end", name.constData()) << int(e.entry) << e.range.upper << true;
+        QTest::addRow("%s just below", name.constData())
+            << int(e.entry) << std::nextafter(e.range.lower, 0.0) << false;
+        QTest::addRow("%s just above", name.constData())
+            << int(e.entry) << std::nextafter(e.range.upper, inf) << false;
+    }
+}
+
+void TestCore::readsEachEntryWithItsRange()
+{
+    QFETCH(int, entry);
+    QFETCH(double, value);
+    QFETCH(bool, accepted);
+    // Only this entry's text changes; every switch is closed so that every entry is read.
+    const std::string text = shortest(value);
+    Inputs inputs;
+    inputs.texts[std::size_t(entry)] = text;
+    inputs.switches = switches_of(0b1111);
+    const auto read_in = read(inputs);
+    if (accepted) {
+        QVERIFY(std::holds_alternative<Divider>(read_in));
+        QVERIFY(same_double(std::get<Divider>(read_in)[Entry(entry)], value));
+    } else {
+        QVERIFY(std::holds_alternative<BadEntry>(read_in));
+        QCOMPARE(int(std::get<BadEntry>(read_in).entry), entry);
+        QVERIFY(same_double(std::get<BadEntry>(read_in).value, value));
+    }
+}
+
+void TestCore::oneReadingServesEverySwitchState_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    // Extras of different values, so that one put in the wrong place changes the results.
+    QTest::newRow("defaults") << QStringList{"220", "2200", "10000", "10000", "10000", "10000"};
+    QTest::newRow("four different extras") << QStringList{"220", "2200", "13000", "5100", "1300", "820"};
+    QTest::newRow("extended precision shows") << QStringList{"50", "3", "7", "11", "2.125", "100000"};
+}
+
+void TestCore::oneReadingServesEverySwitchState()
+{
+    // What steps and the switch table rely on: read once with every switch closed, then the
+    // arithmetic for each state gives what reading for that state gives, bit for bit.
+    QFETCH(QStringList, texts);
+    Entries all(texts, "ABCD");
+    const Divider divider = std::get<Divider>(read(all.inputs));
+    for (unsigned mask = 0; mask < 16; ++mask) {
+        Inputs one = all.inputs;
+        one.switches = switches_of(mask);
+        const Results expected = std::get<Results>(evaluate(one));
+        const Results got = results(divider.with(one.switches));
+        QVERIFY2(same_double(got.radj, expected.radj) && same_double(got.vout, expected.vout),
+                 qPrintable(QStringLiteral("switches %1").arg(mask, 4, 2, QChar('0'))));
+    }
+}
+
+void TestCore::anOpenSwitchsEntryStaysUnread()
+{
+    // A state the reading did not cover shows as not-a-number, never as a plausible value.
+    const Entries entries({"220", "2200", "10000", "abc", "10000", "0"}, "A");
+    const Divider divider = std::get<Divider>(read(entries.inputs));
+    QCOMPARE(divider.extras[0], 10000.0);
+    QVERIFY(std::isnan(divider.extras[1]) && std::isnan(divider.extras[2]) && std::isnan(divider.extras[3]));
+    QVERIFY(std::isnan(results(divider.with(switches_of(0b0011))).vout));
+    QCOMPARE(QString::fromStdString(two_decimals(results(divider).vout)), QStringLiteral("11.50"));
 }
 
 QTEST_GUILESS_MAIN(TestCore)

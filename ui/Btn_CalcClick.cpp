@@ -18,21 +18,15 @@ void ShowValue(TStaticText *field, int decimals, double value)
     field->SetCaption(QString::fromStdString(kavrel::core::fixed_text(value, decimals)));
 }
 
-// After the user has closed the box the focus goes to the bad entry, whichever control the
-// user was working in.
-void ReportBadEntry(TEdit *entry)
-{
-    ShowMessage(QStringLiteral("Invalid Paramater !"));
-    Form_Kavrel->SetActiveControl(entry);
-}
-
 }  // namespace
 
 void TForm_Kavrel::Btn_CalcClick(TObject *)
 {
-    const std::array<TEdit *, 6> entries{Edt_R1, Edt_R2, Edt_RA, Edt_RB, Edt_RC, Edt_RD};
+    // In the order of the core's entries.
+    const std::array<TEdit *, kavrel::core::entry_count> entries{Edt_R1, Edt_R2, Edt_RA,
+                                                                 Edt_RB, Edt_RC, Edt_RD};
     // Entries are 8-bit text; a character that has no such byte can only end a number.
-    std::array<QByteArray, 6> texts;
+    std::array<QByteArray, kavrel::core::entry_count> texts;
     kavrel::core::Inputs inputs;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         texts[i] = entries[i]->Text().toLatin1();
@@ -47,6 +41,9 @@ void TForm_Kavrel::Btn_CalcClick(TObject *)
         ShowValue(Stxt_Vout, 2, results->vout);
         return;
     }
+    // After the user has closed the box the focus goes to the bad entry, whichever control
+    // the user was working in.
     const auto &bad = std::get<kavrel::core::BadEntry>(outcome);
-    ReportBadEntry(entries[static_cast<std::size_t>(bad.entry)]);
+    ShowMessage(QStringLiteral("Invalid Paramater !"));
+    SetActiveControl(entries[static_cast<std::size_t>(bad.entry)]);
 }

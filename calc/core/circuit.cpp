@@ -1,0 +1,44 @@
+#include "circuit.h"
+
+#include "extended.h"
+
+namespace kavrel::core {
+
+double &Divider::operator[](Entry e) noexcept
+{
+    switch (e) {
+    case Entry::R1: return r1;
+    case Entry::R2: return r2;
+    default: return extras[*info(e).owner];
+    }
+}
+
+double Divider::operator[](Entry e) const noexcept
+{
+    return const_cast<Divider &>(*this)[e];
+}
+
+Divider Divider::with(const Switches &closed) const noexcept
+{
+    Divider out = *this;
+    out.switches = closed;
+    return out;
+}
+
+double lower_leg(const Divider &divider) noexcept
+{
+    double radj = divider.r2;
+    for (std::size_t s = 0; s < switch_count; ++s) {
+        if (divider.switches[s])
+            radj = static_cast<double>(parallel_resistance(divider.extras[s], radj));
+    }
+    return radj;
+}
+
+Results results(const Divider &divider) noexcept
+{
+    const double radj = lower_leg(divider);
+    return {radj, static_cast<double>(output_voltage(divider.r1, radj))};
+}
+
+}  // namespace kavrel::core
