@@ -21,7 +21,8 @@ constexpr std::string_view usage_lines =
     "       kavrel-calc --read [--] TEXT...\n"
     "       kavrel-calc steps|design|batch [OPTION]...\n";
 
-constexpr std::string_view help_text =
+// {NAME} fields are filled in from the circuit's description.
+constexpr std::string_view help_template =
     "Usage: kavrel-calc [ENTRIES] [SWITCHES]\n"
     "       kavrel-calc [ENTRIES] --table\n"
     "       kavrel-calc --read [--] TEXT...\n"
@@ -33,13 +34,13 @@ constexpr std::string_view help_text =
     "Prints \"Radj (ohm) TEXT\" and \"Vout (V) TEXT\", digit for digit what the window shows.\n"
     "\n"
     "Entries (each TEXT is read as the window reads a typed entry, so \"10k\" is 10;\n"
-    "an entry is accepted from 1 to 100000 ohm, both ends included):\n"
-    "  --r1 TEXT, --r1=TEXT  upper resistor, output to adjust pin (default 220)\n"
-    "  --r2 TEXT             lower resistor, adjust pin to ground (default 2200)\n"
-    "  --ra TEXT             resistor switched by SA (default 10000)\n"
-    "  --rb TEXT             resistor switched by SB (default 10000)\n"
-    "  --rc TEXT             resistor switched by SC (default 10000)\n"
-    "  --rd TEXT             resistor switched by SD (default 10000)\n"
+    "an entry is accepted from {range}, both ends included):\n"
+    "  --r1 TEXT, --r1=TEXT  upper resistor, output to adjust pin (default {R1})\n"
+    "  --r2 TEXT             lower resistor, adjust pin to ground (default {R2})\n"
+    "  --ra TEXT             resistor switched by SA (default {RA})\n"
+    "  --rb TEXT             resistor switched by SB (default {RB})\n"
+    "  --rc TEXT             resistor switched by SC (default {RC})\n"
+    "  --rd TEXT             resistor switched by SD (default {RD})\n"
     "A value that starts with \"-\" or a space, such as -5, is taken as the text.\n"
     "\n"
     "Switches (the entry of an open switch is not read):\n"
@@ -105,7 +106,7 @@ int table(core::Inputs inputs)
     std::string out;
     for (unsigned mask = 0; mask < 16; ++mask) {
         const core::Results results = core::results(divider.with(core::switches_of(mask)));
-        const std::string letters = switch_letters(mask);
+        const std::string letters = switch_letters(core::switches_of(mask));
         out += left_aligned(letters.empty() ? "none" : letters, 4);
         out += "  Radj (ohm) " + right_aligned(core::two_decimals(results.radj), 9);
         out += "  Vout (V) " + right_aligned(core::two_decimals(results.vout), 9);
@@ -119,6 +120,7 @@ int table(core::Inputs inputs)
 
 int run_calculation(std::span<char *const> args)
 {
+    static const std::string help_text = filled(help_template);
     auto started = start_command(args, option_specs(), {"", help_text, usage_lines});
     if (const int *status = std::get_if<int>(&started))
         return *status;

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace kavrel::cli {
 
@@ -30,9 +31,30 @@ int run_steps(std::span<char *const> args);
 int run_design(std::span<char *const> args);
 int run_batch(std::span<char *const> args);
 
-// --r1 .. --rd, each with a text.
-inline constexpr std::array<OptionSpec, 6> entry_options{{
-    {"r1", true}, {"r2", true}, {"ra", true}, {"rb", true}, {"rc", true}, {"rd", true}}};
+// The entries' options, --r1 .. --rd, each with a text: the entry's name in lower case.
+inline constexpr auto entry_option_names = [] {
+    std::array<std::array<char, 2>, core::entry_count> out{};
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        for (std::size_t i = 0; i < out[k].size(); ++i) {
+            const char c = core::entries[k].name[i];
+            out[k][i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+    }
+    return out;
+}();
+static_assert([] {
+    for (const auto &e : core::entries) {
+        if (e.name.size() != entry_option_names[0].size())
+            return false;
+    }
+    return true;
+}());
+inline constexpr auto entry_options = [] {
+    std::array<OptionSpec, core::entry_count> out{};
+    for (std::size_t k = 0; k < out.size(); ++k)
+        out[k] = {std::string_view(entry_option_names[k].data(), entry_option_names[k].size()), true};
+    return out;
+}();
 inline constexpr std::array<std::string_view, 4> switch_options{"sa", "sb", "sc", "sd"};
 
 // The six texts given, or the window's defaults.
@@ -40,6 +62,11 @@ std::array<std::string_view, 6> entry_texts(const Arguments &arguments);
 
 // "1 to 100000 ohm"
 std::string range_text(const core::Range &range);
+
+// A help text with each {NAME} replaced: {R1} .. {RD} by that entry's default text, {range}
+// by the entries' range, any other by its value in fields.
+using Fields = std::vector<std::pair<std::string_view, std::string>>;
+std::string filled(std::string_view text, const Fields &fields = {});
 
 // The line on standard error for the first bad entry, as the window would report it.
 void report_bad_entry(const core::BadEntry &bad, std::string_view text);

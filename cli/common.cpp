@@ -3,6 +3,7 @@
 
 #include "kavrel/version.h"
 
+#include <algorithm>
 #include <string>
 
 namespace kavrel::cli {
@@ -20,6 +21,29 @@ std::array<std::string_view, 6> entry_texts(const Arguments &arguments)
 std::string range_text(const core::Range &range)
 {
     return plain(range.lower) + " to " + plain(range.upper) + " ohm";
+}
+
+std::string filled(std::string_view text, const Fields &fields)
+{
+    Fields all = fields;
+    for (const auto &e : core::entries)
+        all.emplace_back(e.name, std::string(e.default_text));
+    all.emplace_back("range", range_text(core::resistance_range));
+    std::string out;
+    for (;;) {
+        const auto open = text.find('{');
+        const auto close = text.find('}', open);
+        if (close == std::string_view::npos) {
+            out += text;
+            return out;
+        }
+        out += text.substr(0, open);
+        const auto name = text.substr(open + 1, close - open - 1);
+        const auto field = std::find_if(all.begin(), all.end(),
+                                        [&](const auto &f) { return f.first == name; });
+        out += field == all.end() ? text.substr(open, close - open + 1) : field->second;
+        text.remove_prefix(close + 1);
+    }
 }
 
 void report_bad_entry(const core::BadEntry &bad, std::string_view text)

@@ -6,6 +6,7 @@
 
 #include "calc/core/design.h"
 #include "calc/core/fixed_text.h"
+#include "calc/core/read_resistance.h"
 
 #include <cmath>
 #include <string>
@@ -21,7 +22,8 @@ constexpr std::string_view usage_lines =
     "                          [--series E6|E12|E24|E48|E96|E192] [--min-load MA] [--search]\n"
     "                          [--format table|csv|json]\n";
 
-constexpr std::string_view help_text =
+// {NAME} fields are filled in from the circuit's description.
+constexpr std::string_view help_template =
     "Usage: kavrel-calc design --vout V [--steps V,V,...] [OPTION]...\n"
     "\n"
     "Finds the resistors for target output voltages: the ideal R2 and RA..RD, the nearest\n"
@@ -34,7 +36,7 @@ constexpr std::string_view help_text =
     "  --steps V,V,...       one to four step targets, one per switch, each below the one\n"
     "                        before: cumulative by default (A, A+B, A+B+C, A+B+C+D)\n"
     "  --single              each step closes its own switch alone; each target below --vout\n"
-    "  --r1 OHM|auto         the upper resistor (default 220); auto picks the largest\n"
+    "  --r1 OHM|auto         the upper resistor (default {R1}); auto picks the largest\n"
     "                        standard value whose divider current Vref / R1 is at least\n"
     "                        the minimum load\n"
     "  --series NAME         E6, E12, E24, E48, E96 or E192 (IEC 60063; default E24)\n"
@@ -53,7 +55,7 @@ constexpr std::string_view help_text =
     "The error is (Vout - target) / target in percent.\n"
     "\n"
     "Exit status: 0 success; 1 a target that cannot be met (a step not below the one it\n"
-    "follows, a voltage at or below 1.25 V, a value outside 1 to 100000 ohm), named on\n"
+    "follows, a voltage at or below 1.25 V, a value outside {range}), named on\n"
     "standard error; 2 a usage error.\n";
 
 std::vector<OptionSpec> option_specs()
@@ -77,7 +79,7 @@ struct Settings {
 std::optional<std::string> read_settings(const Arguments &arguments, Settings &s)
 {
     core::DesignRequest &r = s.request;
-    r.r1 = 220.0;
+    r.r1 = core::read_resistance(core::info(core::Entry::R1).default_text);
     if (const auto text = arguments.value("r1")) {
         if (*text == "auto") {
             r.r1.reset();
@@ -176,10 +178,7 @@ std::string command(const core::Design &d)
 
 std::string step_label(const core::DesignedStep &step, bool for_people)
 {
-    unsigned mask = 0;
-    for (unsigned k = 0; k < 4; ++k)
-        mask |= step.switches[k] ? 1U << k : 0U;
-    const std::string letters = switch_letters(mask);
+    const std::string letters = switch_letters(step.switches);
     return for_people && letters.empty() ? "none" : letters;
 }
 
@@ -257,6 +256,7 @@ std::string as_json(const core::Design &d)
 int run_design(std::span<char *const> args)
 {
     Settings s;
+    static const std::string help_text = filled(help_template);
     auto started = start_command(args, option_specs(), {"design", help_text, usage_lines},
                                  [&](const Arguments &given) { return read_settings(given, s); });
     if (const int *status = std::get_if<int>(&started))

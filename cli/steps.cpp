@@ -6,8 +6,9 @@
 
 #include "calc/core/fixed_text.h"
 #include "calc/core/evaluate.h"
-#include "calc/core/worst_case.h"
+#include "calc/core/steps.h"
 
+#include <algorithm>
 #include <string>
 #include <variant>
 #include <vector>
@@ -21,7 +22,8 @@ constexpr std::string_view usage_lines =
     "                         [--vref MIN:TYP:MAX] [--iadj TYP:MAX] [--min-load MA]\n"
     "                         [--rating W] [--format table|csv|json]\n";
 
-constexpr std::string_view help_text =
+// {NAME} fields are filled in from the circuit's description and the steps' columns.
+constexpr std::string_view help_template =
     "Usage: kavrel-calc steps [ENTRIES] [OPTION]...\n"
     "\n"
     "One row per switch step: the switches closed, Radj and Vout as the window shows\n"
@@ -30,9 +32,9 @@ constexpr std::string_view help_text =
     "\n"
     "Entries, read as the window reads them (the switch options of the plain call are\n"
     "accepted and make no difference here):\n"
-    "  --r1 TEXT, --r2 TEXT  upper and lower resistor (defaults 220 and 2200)\n"
+    "  --r1 TEXT, --r2 TEXT  upper and lower resistor (defaults {R1} and {R2})\n"
     "  --ra TEXT, --rb TEXT, --rc TEXT, --rd TEXT\n"
-    "                        the switched resistors (default 10000 each)\n"
+    "                        the switched resistors (default {RA} each)\n"
     "\n"
     "Options:\n"
     "  --cumulative          only the steps none, A, AB, ABC, ABCD (default: all 16)\n"
@@ -40,8 +42,8 @@ constexpr std::string_view help_text =
     "  --vref MIN:TYP:MAX    reference voltage spread in V (default 1.25:1.25:1.25)\n"
     "  --iadj TYP:MAX        adjust-pin current in microamperes (default 0:0); it flows\n"
     "                        through the lower leg and adds Iadj * Radj to the output\n"
-    "  --min-load MA         warn where the divider, Vref / R1, draws less (default 10)\n"
-    "  --rating W            warn where a resistor burns more (default 0.25)\n"
+    "  --min-load MA         warn where the divider, Vref / R1, draws less (default {min_load})\n"
+    "  --rating W            warn where a resistor burns more (default {rating})\n"
     "  --format FORMAT       table (aligned text, the default), csv or json\n"
     "  -h, --help            print this help\n"
     "  -v, --version         print the version\n"
@@ -53,30 +55,48 @@ constexpr std::string_view help_text =
     "and Iadj TYP. The divider current and the powers are for the nominal resistors\n"
     "with Vref TYP and Iadj TYP.\n"
     "\n"
-    "Columns: switches radj vout vout_min vout_typ vout_max divider_ma p_r1_w p_leg_w\n"
-    "p_r2_w p_ra_w p_rb_w p_rc_w p_rd_w warnings (p_ra_w..p_rd_w empty where open).\n"
+    "{columns}\n"
     "\n"
     "Exit status: 0 success; 1 a bad entry, named on standard error; 2 a usage error.\n";
 
-constexpr std::array<std::string_view, 15> columns{
-    "switches", "radj",   "vout",   "vout_min", "vout_typ", "vout_max", "divider_ma", "p_r1_w",
-    "p_leg_w",  "p_r2_w", "p_ra_w", "p_rb_w",   "p_rc_w",   "p_rd_w",   "warnings"};
+// "Columns: switches radj ...", filled to lines of at most 80 characters.
+std::string column_lines()
+{
+    std::vector<std::string> words{"Columns:"};
+    for (const auto &column : core::step_columns())
+        words.emplace_back(column.name);
+    for (const auto word : {"(p_ra_w..p_rd_w", "empty", "where", "open)."})
+        words.emplace_back(word);
+    constexpr std::size_t width = 80;
+    std::string out;
+    std::size_t line = 0;  // the length of the last line so far
+    for (const auto &word : words) {
+        if (line > 0 && line + 1 + word.size() > width) {
+            out += '\n';
+            line = 0;
+        } else if (line > 0) {
+            out += ' ';
+            ++line;
+        }
+        out += word;
+        line += word.size();
+    }
+    return out;
+}
+
+std::string help_text()
+{
+    const core::StepLimits defaults;
+    return filled(help_template, {{"min_load", plain(defaults.min_load_ma)},
+                                  {"rating", plain(defaults.rating_w)},
+                                  {"columns", column_lines()}});
+}
 
 struct Settings {
     core::Spread spread;
-    double min_load_ma = 10;
-    double rating_w = 0.25;
+    core::StepLimits limits;
     bool cumulative = false;
     Format format = Format::table;
-};
-
-struct Row {
-    unsigned mask;
-    std::string radj;  // the window's texts
-    std::string vout;
-    core::VoutRange range;
-    core::Load load;
-    std::vector<std::string> warnings;
 };
 
 std::vector<OptionSpec> option_specs()
@@ -123,57 +143,15 @@ std::optional<std::string> read_settings(const Arguments &arguments, Settings &s
         const auto ma = parse_number(*text);
         if (!ma || *ma < 0)
             return "--min-load needs a current in mA of 0 or more, not " + quoted(*text);
-        s.min_load_ma = *ma;
+        s.limits.min_load_ma = *ma;
     }
     if (const auto text = arguments.value("rating")) {
         const auto w = parse_number(*text);
         if (!w || *w <= 0)
             return "--rating needs a power in W above 0, not " + quoted(*text);
-        s.rating_w = *w;
+        s.limits.rating_w = *w;
     }
     return read_format(arguments, s.format);
-}
-
-std::vector<std::string> warnings(const core::Load &load, const Settings &s)
-{
-    std::vector<std::string> out;
-    if (load.divider_ma < s.min_load_ma)
-        out.push_back("divider " + core::two_decimals(load.divider_ma) + " mA below the " +
-                      plain(s.min_load_ma) + " mA minimum load");
-    auto check = [&](std::string_view name, double watts) {
-        if (watts > s.rating_w)
-            out.push_back(std::string(name) + ' ' + core::fixed_text(watts, 3) + " W above the " +
-                          plain(s.rating_w) + " W rating");
-    };
-    check("R1", load.p_r1);
-    check("R2", load.p_r2);
-    for (std::size_t k = 0; k < core::switch_count; ++k) {
-        if (load.p_extras[k])
-            check(core::name_of(core::extra_of(k)), *load.p_extras[k]);
-    }
-    return out;
-}
-
-std::vector<Row> rows(const core::Divider &divider, const Settings &s)
-{
-    static constexpr std::array<unsigned, 5> cumulative{0b0000, 0b0001, 0b0011, 0b0111, 0b1111};
-    std::vector<unsigned> masks;
-    if (s.cumulative)
-        masks.assign(cumulative.begin(), cumulative.end());
-    else
-        for (unsigned mask = 0; mask < 16; ++mask)
-            masks.push_back(mask);
-
-    std::vector<Row> out;
-    for (const unsigned mask : masks) {
-        const core::Divider step = divider.with(core::switches_of(mask));
-        const core::Results results = core::results(step);
-        Row row{mask, core::two_decimals(results.radj), core::two_decimals(results.vout),
-                core::worst_case(step, s.spread), core::load(step, s.spread), {}};
-        row.warnings = warnings(row.load, s);
-        out.push_back(std::move(row));
-    }
-    return out;
 }
 
 std::string joined(const std::vector<std::string> &parts)
@@ -184,42 +162,51 @@ std::string joined(const std::vector<std::string> &parts)
     return out;
 }
 
-// The cells of one row; numbers for people (fixed decimals) or for scripts (shortest).
-std::array<std::string, 15> cells(const Row &row, bool for_people)
+// A cell for people (fixed decimals, the column's blank where it is empty) or for scripts
+// (the shortest form, nothing where it is empty).
+std::string cell_text(const core::StepColumn &column, const core::StepRow &row, bool for_people)
 {
-    auto number = [&](double value, int decimals) {
-        return for_people ? core::fixed_text(value, decimals) : shortest(value);
-    };
-    std::array<std::string, 15> c;
-    const std::string letters = switch_letters(row.mask);
-    c[0] = for_people && letters.empty() ? "none" : letters;
-    c[1] = row.radj;
-    c[2] = row.vout;
-    c[3] = number(row.range.min, 2);
-    c[4] = number(row.range.typ, 2);
-    c[5] = number(row.range.max, 2);
-    c[6] = number(row.load.divider_ma, 2);
-    c[7] = number(row.load.p_r1, 4);
-    c[8] = number(row.load.p_leg, 4);
-    c[9] = number(row.load.p_r2, 4);
-    for (std::size_t k = 0; k < 4; ++k) {
-        const auto &p = row.load.p_extras[k];
-        c[10 + k] = p ? number(*p, 4) : (for_people ? "-" : "");
-    }
-    c[14] = joined(row.warnings);
-    return c;
+    const core::Cell cell = column.value(row);
+    std::string text;
+    if (const auto *shown = std::get_if<std::string>(&cell))
+        text = *shown;
+    else if (const auto *list = std::get_if<std::vector<std::string>>(&cell))
+        text = joined(*list);
+    else if (const auto &figure = std::get<std::optional<double>>(cell))
+        text = for_people ? core::fixed_text(*figure, column.decimals) : shortest(*figure);
+    return for_people && text.empty() ? std::string(column.blank) : text;
 }
 
-std::string as_table(const std::vector<Row> &rows)
+std::string json_value(const core::Cell &cell)
 {
-    std::vector<std::array<std::string, 15>> all;
-    std::array<std::string, 15> header;
-    for (std::size_t k = 0; k < columns.size(); ++k)
-        header[k] = columns[k];
+    if (const auto *shown = std::get_if<std::string>(&cell))
+        return json_string(*shown);
+    if (const auto *list = std::get_if<std::vector<std::string>>(&cell)) {
+        std::string out = "[";
+        for (std::size_t k = 0; k < list->size(); ++k)
+            out += (k ? "," : "") + json_string((*list)[k]);
+        return out + ']';
+    }
+    const auto &figure = std::get<std::optional<double>>(cell);
+    return figure ? json_number(*figure) : "null";
+}
+
+// The first column aligned left, the last (the warnings) as it stands, the others right.
+std::string as_table(const std::vector<core::StepRow> &rows)
+{
+    const auto columns = core::step_columns();
+    std::vector<std::vector<std::string>> all;
+    std::vector<std::string> header;
+    for (const auto &column : columns)
+        header.emplace_back(column.name);
     all.push_back(header);
-    for (const Row &row : rows)
-        all.push_back(cells(row, true));
-    std::array<std::size_t, 15> width{};
+    for (const auto &row : rows) {
+        std::vector<std::string> line;
+        for (const auto &column : columns)
+            line.push_back(cell_text(column, row, true));
+        all.push_back(std::move(line));
+    }
+    std::vector<std::size_t> width(columns.size(), 0);
     for (const auto &line : all)
         for (std::size_t k = 0; k < width.size(); ++k)
             width[k] = std::max(width[k], line[k].size());
@@ -235,48 +222,34 @@ std::string as_table(const std::vector<Row> &rows)
     return out;
 }
 
-std::string as_csv(const std::vector<Row> &rows)
+std::string as_csv(const std::vector<core::StepRow> &rows)
 {
+    const auto columns = core::step_columns();
     std::string out;
     for (std::size_t k = 0; k < columns.size(); ++k)
-        out += (k ? "," : "") + std::string(columns[k]);
+        out += (k ? "," : "") + std::string(columns[k].name);
     out += '\n';
-    for (const Row &row : rows) {
-        const auto c = cells(row, false);
-        for (std::size_t k = 0; k < c.size(); ++k) {
+    for (const auto &row : rows) {
+        for (std::size_t k = 0; k < columns.size(); ++k) {
             if (k)
                 out += ',';
-            append_csv_field(out, c[k]);
+            append_csv_field(out, cell_text(columns[k], row, false));
         }
         out += '\n';
     }
     return out;
 }
 
-std::string as_json(const std::vector<Row> &rows)
+std::string as_json(const std::vector<core::StepRow> &rows)
 {
+    const auto columns = core::step_columns();
     std::string out = "{\"rows\":[";
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        const Row &row = rows[r];
         out += r ? ",\n" : "\n";
-        out += "{\"switches\":" + json_string(switch_letters(row.mask));
-        out += ",\"radj\":" + json_string(row.radj);
-        out += ",\"vout\":" + json_string(row.vout);
-        out += ",\"vout_min\":" + json_number(row.range.min);
-        out += ",\"vout_typ\":" + json_number(row.range.typ);
-        out += ",\"vout_max\":" + json_number(row.range.max);
-        out += ",\"divider_ma\":" + json_number(row.load.divider_ma);
-        out += ",\"p_r1_w\":" + json_number(row.load.p_r1);
-        out += ",\"p_leg_w\":" + json_number(row.load.p_leg);
-        out += ",\"p_r2_w\":" + json_number(row.load.p_r2);
-        for (std::size_t k = 0; k < 4; ++k) {
-            const auto &p = row.load.p_extras[k];
-            out += ",\"" + std::string(columns[10 + k]) + "\":" + (p ? json_number(*p) : "null");
-        }
-        out += ",\"warnings\":[";
-        for (std::size_t w = 0; w < row.warnings.size(); ++w)
-            out += (w ? "," : "") + json_string(row.warnings[w]);
-        out += "]}";
+        for (std::size_t k = 0; k < columns.size(); ++k)
+            out += (k ? ",\"" : "{\"") + std::string(columns[k].name) + "\":" +
+                   json_value(columns[k].value(rows[r]));
+        out += '}';
     }
     return out + "\n]}\n";
 }
@@ -286,7 +259,8 @@ std::string as_json(const std::vector<Row> &rows)
 int run_steps(std::span<char *const> args)
 {
     Settings s;
-    auto started = start_command(args, option_specs(), {"steps", help_text, usage_lines},
+    static const std::string help = help_text();
+    auto started = start_command(args, option_specs(), {"steps", help, usage_lines},
                                  [&](const Arguments &given) { return read_settings(given, s); });
     if (const int *status = std::get_if<int>(&started))
         return *status;
@@ -301,7 +275,8 @@ int run_steps(std::span<char *const> args)
         return Status::failure;
     }
 
-    const auto all = rows(std::get<core::Divider>(read), s);
+    const auto all = core::step_rows(std::get<core::Divider>(read), core::step_states(s.cumulative),
+                                     s.spread, s.limits);
     switch (s.format) {
     case Format::table: write_out(as_table(all)); break;
     case Format::csv: write_out(as_csv(all)); break;

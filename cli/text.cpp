@@ -88,14 +88,6 @@ std::string well_formed_utf8(std::string_view text)
 
 }  // namespace
 
-std::string plain(double value)
-{
-    // Longest for a tiny value: a sign, "0.", up to 323 zeros, then up to 17 digits.
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return std::string(buffer, result.ptr);
-}
-
 std::optional<double> parse_number(std::string_view text)
 {
     double value = 0;
@@ -174,16 +166,6 @@ std::string right_aligned(std::string_view text, std::size_t width)
     if (text.size() < width)
         out.append(width - text.size(), ' ');
     return out.append(text);
-}
-
-std::string switch_letters(unsigned mask)
-{
-    std::string out;
-    for (unsigned k = 0; k < 4; ++k) {
-        if (mask & (1U << k))
-            out += static_cast<char>('A' + k);
-    }
-    return out;
 }
 
 void write_out(std::string_view text)

@@ -2,6 +2,7 @@
 // How kavrel-calc writes numbers and texts. Nothing here follows the process locale: numbers
 // come from std::to_chars and calc/core's fixed_text.
 
+#include "calc/core/circuit.h"
 #include "calc/core/fixed_text.h"
 
 #include <optional>
@@ -11,10 +12,9 @@
 
 namespace kavrel::cli {
 
+using core::plain;
 using core::shortest;
-
-// The same, but never with an exponent, for a value the user types: "100000", "4.7".
-std::string plain(double value);
+using core::switch_letters;
 
 // An option's number, the whole text in the plain decimal form ("1.25", "0.5", "1e-3");
 // nothing for anything else, infinity and not-a-number included.
@@ -40,9 +40,6 @@ std::string quoted(std::string_view text);
 // Padded with spaces to width, on the right (left-aligned) or on the left.
 std::string left_aligned(std::string_view text, std::size_t width);
 std::string right_aligned(std::string_view text, std::size_t width);
-
-// The switches as letters: "AB"; the empty string for none.
-std::string switch_letters(unsigned mask);
 
 void write_out(std::string_view text);  // to standard output
 void write_err(std::string_view text);  // to standard error

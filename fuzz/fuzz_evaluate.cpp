@@ -74,7 +74,7 @@ void check_text(double value, const char *name, std::string_view input)
 void check_results(const Inputs &inputs, const Results &r, std::string_view input)
 {
     using kavrel::fuzz::hexfloat;
-    if (!(r.radj >= lowest_radj && r.radj <= highest_ohm))
+    if (!(r.radj >= lowest_radj && r.radj <= range.upper))
         fail("Radj " + hexfloat(r.radj) + " outside " + shortest(lowest_radj) + ".." + shortest(range.upper), input);
     if (!(r.vout > lowest_vout && r.vout <= highest_vout))
         fail("Vout " + hexfloat(r.vout) + " outside " + shortest(lowest_vout) + ".." + shortest(highest_vout), input);

@@ -25,6 +25,16 @@ Divider Divider::with(const Switches &closed) const noexcept
     return out;
 }
 
+std::string switch_letters(const Switches &closed)
+{
+    std::string out;
+    for (std::size_t s = 0; s < closed.size(); ++s) {
+        if (closed[s])
+            out += static_cast<char>('A' + s);
+    }
+    return out;
+}
+
 double lower_leg(const Divider &divider) noexcept
 {
     double radj = divider.r2;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kavrel::core {
@@ -91,6 +92,9 @@ constexpr Switches switches_of(unsigned mask) noexcept
         on[s] = (mask >> s) & 1U;
     return on;
 }
+
+// The closed switches by letter, "AB" for SA and SB; the empty string for none.
+std::string switch_letters(const Switches &closed);
 
 // The resistors as read and the switch state they are calculated for. Where an extra's value
 // was never read (its switch open when the texts were read), it holds not-a-number, so that

@@ -24,4 +24,12 @@ std::string shortest(double value)
     return std::string(buffer, result.ptr);
 }
 
+std::string plain(double value)
+{
+    // Longest for a tiny value: a sign, "0.", up to 323 zeros, then up to 17 digits.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return std::string(buffer, result.ptr);
+}
+
 }  // namespace kavrel::core

@@ -18,4 +18,7 @@ inline std::string two_decimals(double value) { return fixed_text(value, 2); }
 // The shortest text that reads back as the same double: "10", "1e+05", "inf", "nan".
 std::string shortest(double value);
 
+// The same, but never with an exponent, for a value the user types: "100000", "4.7".
+std::string plain(double value);
+
 }  // namespace kavrel::core

@@ -181,6 +181,8 @@ void TestCli::help()
     QVERIFY(r.err.isEmpty());
     for (const QString &option : options)
         QVERIFY2(r.out.contains(option.toUtf8()), qPrintable(option));
+    // Defaults, the range and the steps' columns are filled in; a misspelt field would stay.
+    QVERIFY2(!r.out.contains('{') && !r.out.contains('}'), r.out.constData());
 }
 
 void TestCli::table()
