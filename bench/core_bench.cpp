@@ -1,9 +1,12 @@
 // The calculation core next to a reference measured in the same run: the reader against the C
 // library's strtod on the same entry texts (goal: at most half its time), and one whole
-// evaluation of six typical entries with every switch on (goal: under 200 ns).
+// evaluation of six typical entries with every switch on, with the hardware's extended
+// precision (goal: under 200 ns) and with the integer one that stands in for it on other
+// platforms (goal: under 1 us).
 
 #include "calc/core/evaluate.h"
 #include "calc/core/read_resistance.h"
+#include "calc/core/soft_extended.h"
 #include "median_reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +26,7 @@ const std::vector<std::string> typical_texts{"220",  "2200", "10000", "4700",  "
 
 constexpr double reader_goal = 0.5;      // of strtod's time
 constexpr double evaluate_goal_ns = 200;
+constexpr double soft_evaluate_goal_ns = 1000;
 
 void reader(benchmark::State &state)
 {
@@ -42,14 +46,55 @@ void strtod_reference(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * static_cast<long>(typical_texts.size()));
 }
 
-void evaluate_all_switches_on(benchmark::State &state)
+// Six typical entries, every switch on: every entry is read and every resistor joins Radj.
+kavrel::core::Inputs all_switches_on()
 {
     kavrel::core::Inputs inputs;
     inputs.texts = {"220", "2200", "10000", "4700", "1.5e3", "68000"};
     inputs.switches = {true, true, true, true};
+    return inputs;
+}
+
+void evaluate_all_switches_on(benchmark::State &state)
+{
+    kavrel::core::Inputs inputs = all_switches_on();
     for (auto _ : state) {
         benchmark::DoNotOptimize(inputs);
         benchmark::DoNotOptimize(kavrel::core::evaluate(inputs));
+    }
+}
+
+// The same whole evaluation with the integer extended precision: the six texts read and
+// checked, each switched-in extra joined to Radj, Vout from R1 and Radj.
+kavrel::core::Results evaluate_soft(const kavrel::core::Inputs &inputs)
+{
+    using kavrel::core::SoftExtended;
+    const kavrel::core::ResistanceLimits limits;
+    std::array<double, 6> values{};
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (k >= 2 && !inputs.switches[k - 2])
+            continue;
+        values[k] = kavrel::core::read_resistance(inputs.texts[k]);
+        if (!limits.accepts(values[k]))
+            return {};
+    }
+    double radj = values[1];
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (inputs.switches[k]) {
+            const SoftExtended a = values[k + 2], b = radj;
+            radj = static_cast<double>((b * a) / (b + a));
+        }
+    }
+    const SoftExtended r1 = values[0];
+    return {radj, static_cast<double>(((r1 + radj) / r1) * SoftExtended(1.25))};
+}
+
+void evaluate_soft_all_switches_on(benchmark::State &state)
+{
+    kavrel::core::Inputs inputs = all_switches_on();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(inputs);
+        benchmark::DoNotOptimize(evaluate_soft(inputs));
     }
 }
 
@@ -60,6 +105,7 @@ constexpr int repetitions = 5;
 BENCHMARK(strtod_reference)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(reader)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(evaluate_all_switches_on)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(evaluate_soft_all_switches_on)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 
 class RatioReporter : public kavrel::bench::MedianReporter {
 public:
@@ -74,6 +120,8 @@ public:
             ns_per_iteration_[name] = ns;
             if (name == "reader" && ns_per_iteration_.count("strtod_reference"))
                 run.counters["x_strtod"] = benchmark::Counter(ns / ns_per_iteration_["strtod_reference"]);
+            if (name == "evaluate_soft_all_switches_on" && ns_per_iteration_.count("evaluate_all_switches_on"))
+                run.counters["x_hardware"] = benchmark::Counter(ns / ns_per_iteration_["evaluate_all_switches_on"]);
         }
         ConsoleReporter::ReportRuns(shown);
     }
@@ -81,8 +129,9 @@ public:
     void summarise() const
     {
         const auto reader_ns = find("reader"), strtod_ns = find("strtod_reference"),
-                   evaluate_ns = find("evaluate_all_switches_on");
-        if (reader_ns < 0 || strtod_ns < 0 || evaluate_ns < 0)
+                   evaluate_ns = find("evaluate_all_switches_on"),
+                   soft_ns = find("evaluate_soft_all_switches_on");
+        if (reader_ns < 0 || strtod_ns < 0 || evaluate_ns < 0 || soft_ns < 0)
             return;  // filtered out: nothing to judge
         const double n = static_cast<double>(typical_texts.size());
         const double ratio = reader_ns / strtod_ns;
@@ -91,6 +140,10 @@ public:
                     ratio <= reader_goal ? "met" : "MISSED");
         std::printf("evaluate %6.1f ns, six texts, all switches on (goal < %.0f ns) %s\n",
                     evaluate_ns, evaluate_goal_ns, evaluate_ns < evaluate_goal_ns ? "met" : "MISSED");
+        std::printf("evaluate %6.1f ns with the integer extended precision, %.2fx the hardware's "
+                    "(goal < %.0f ns) %s\n",
+                    soft_ns, soft_ns / evaluate_ns, soft_evaluate_goal_ns,
+                    soft_ns < soft_evaluate_goal_ns ? "met" : "MISSED");
     }
 
 private:
