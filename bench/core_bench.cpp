@@ -64,28 +64,23 @@ void evaluate_all_switches_on(benchmark::State &state)
     }
 }
 
-// The same whole evaluation with the integer extended precision: the six texts read and
-// checked, each switched-in extra joined to Radj, Vout from R1 and Radj.
+// The same whole evaluation with the integer extended precision: the core reads and checks
+// the texts, then each switched-in extra joins Radj and Vout follows from R1 and Radj.
 kavrel::core::Results evaluate_soft(const kavrel::core::Inputs &inputs)
 {
     using kavrel::core::SoftExtended;
-    const kavrel::core::ResistanceLimits limits;
-    std::array<double, 6> values{};
-    for (std::size_t k = 0; k < values.size(); ++k) {
-        if (k >= 2 && !inputs.switches[k - 2])
-            continue;
-        values[k] = kavrel::core::read_resistance(inputs.texts[k]);
-        if (!limits.accepts(values[k]))
-            return {};
-    }
-    double radj = values[1];
-    for (std::size_t k = 0; k < 4; ++k) {
-        if (inputs.switches[k]) {
-            const SoftExtended a = values[k + 2], b = radj;
+    const auto read = kavrel::core::read(inputs);
+    const auto *divider = std::get_if<kavrel::core::Divider>(&read);
+    if (!divider)
+        return {};
+    double radj = divider->r2;
+    for (std::size_t k = 0; k < divider->extras.size(); ++k) {
+        if (divider->switches[k]) {
+            const SoftExtended a = divider->extras[k], b = radj;
             radj = static_cast<double>((b * a) / (b + a));
         }
     }
-    const SoftExtended r1 = values[0];
+    const SoftExtended r1 = divider->r1;
     return {radj, static_cast<double>(((r1 + radj) / r1) * SoftExtended(1.25))};
 }
 
