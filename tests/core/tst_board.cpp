@@ -1,0 +1,261 @@
+// The real board around the divider: the worst case with switch on-resistance and
+// temperature drift against every corner, the switches' own figures and the regulator's
+// heat and headroom against rows worked by hand, and overlapping steps.
+
+#include "calc/core/board.h"
+#include "calc/core/evaluate.h"
+#include "calc/core/overlaps.h"
+#include "calc/core/random.h"
+#include "calc/core/thermal.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+using namespace kavrel::core;
+
+namespace {
+
+bool near(double a, double b, double relative = 1e-12)
+{
+    return std::fabs(a - b) <= relative * std::fabs(b);
+}
+
+Spread typical_spread(double tolerance)
+{
+    Spread s;
+    s.tolerance = tolerance;
+    s.vref_min = 1.2L;
+    s.vref_typ = 1.25L;
+    s.vref_max = 1.3L;
+    s.iadj_typ = 50e-6L;
+    s.iadj_max = 100e-6L;
+    return s;
+}
+
+}  // namespace
+
+class TestBoard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void worstCaseMatchesEveryCorner_data();
+    void worstCaseMatchesEveryCorner();
+    void nothingExtraIsTheOldWorstCase();
+
+    void switchFiguresByHand();
+    void heatAndHeadroomByHand_data();
+    void heatAndHeadroomByHand();
+    void closeStepsOverlap();
+};
+
+void TestBoard::worstCaseMatchesEveryCorner_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<double>("tolerance");
+    QTest::addColumn<double>("ppm");
+    QTest::addColumn<double>("temp_min");
+    QTest::addColumn<double>("temp_max");
+    QTest::addColumn<double>("ron");
+    QTest::newRow("all on, 1 %, 100 ppm, -40..85 C, 5 ohm") << 0b1111 << 0.01 << 100.0 << -40.0 << 85.0 << 5.0;
+    QTest::newRow("none, 5 %, 250 ppm, 0..70 C") << 0b0000 << 0.05 << 250.0 << 0.0 << 70.0 << 0.0;
+    QTest::newRow("A and C, 0 %, 50 ppm, 30..125 C (all above 25)") << 0b0101 << 0.0 << 50.0 << 30.0 << 125.0 << 1.5;
+    QTest::newRow("B, 2 %, no drift, 100 ohm switch") << 0b0010 << 0.02 << 0.0 << 25.0 << 25.0 << 100.0;
+    QTest::newRow("all but A, 10 %, 1000 ppm, -55..0 C (all below 25)") << 0b1110 << 0.10 << 1000.0 << -55.0 << 0.0 << 0.5;
+}
+
+void TestBoard::worstCaseMatchesEveryCorner()
+{
+    QFETCH(int, code);
+    QFETCH(double, tolerance);
+    QFETCH(double, ppm);
+    QFETCH(double, temp_min);
+    QFETCH(double, temp_max);
+    QFETCH(double, ron);
+    const Divider divider{220, 2200, {13000, 5100, 1300, 820}, switches_of(static_cast<unsigned>(code))};
+    const Spread spread = typical_spread(tolerance);
+    const Parasitics parasitics{ron, ppm * 1e-6L, temp_min, temp_max};
+    const VoutRange range = worst_case(divider, spread, parasitics);
+
+    // Every resistor at either end of its tolerance and with either sign of its own
+    // coefficient, the temperature at either end, Vref at either end, Iadj TYP or MAX.
+    const std::array<double, 6> nominal{divider.r1, divider.r2, divider.extras[0],
+                                        divider.extras[1], divider.extras[2], divider.extras[3]};
+    auto board_at = [&](unsigned tol_low, unsigned tc_low, long double temp) {
+        std::array<double, 6> r{};
+        for (unsigned k = 0; k < 6; ++k) {
+            const long double t = (tol_low >> k) & 1U ? 1 - spread.tolerance : 1 + spread.tolerance;
+            const long double tc = (tc_low >> k) & 1U ? -parasitics.tempco : parasitics.tempco;
+            r[k] = static_cast<double>(nominal[k] * (t * (1 + tc * (temp - 25))));
+        }
+        return with_switch_ron(Divider{r[0], r[1], {r[2], r[3], r[4], r[5]}, divider.switches}, ron);
+    };
+    double lowest = INFINITY;
+    double highest = -INFINITY;
+    for (unsigned tol_low = 0; tol_low < 64; ++tol_low) {
+        for (unsigned tc_low = 0; tc_low < 64; ++tc_low) {
+            for (const long double temp : {parasitics.temp_min, parasitics.temp_max}) {
+                const Divider d = board_at(tol_low, tc_low, temp);
+                for (const long double vref : {spread.vref_min, spread.vref_max}) {
+                    for (const long double iadj : {spread.iadj_typ, spread.iadj_max}) {
+                        const double v = operating_point(d, vref, iadj).vout;
+                        lowest = std::min(lowest, v);
+                        highest = std::max(highest, v);
+                    }
+                }
+            }
+        }
+    }
+    QVERIFY(range.min == lowest);  // exactly: the corners are the same arithmetic
+    QVERIFY(range.max == highest);
+    QVERIFY(range.typ == operating_point(with_switch_ron(divider, ron), spread.vref_typ, spread.iadj_typ).vout);
+
+    // And nothing inside the ranges goes beyond them.
+    Generator random(5, static_cast<std::uint64_t>(code));
+    for (int trial = 0; trial < 2000; ++trial) {
+        const long double temp = temp_min + (temp_max - temp_min) * random.uniform();
+        std::array<double, 6> r{};
+        for (unsigned k = 0; k < 6; ++k) {
+            const long double t = 1 + spread.tolerance * (2 * random.uniform() - 1);
+            const long double tc = parasitics.tempco * (2 * random.uniform() - 1);
+            r[k] = static_cast<double>(nominal[k] * (t * (1 + tc * (temp - 25))));
+        }
+        const Divider d = with_switch_ron(Divider{r[0], r[1], {r[2], r[3], r[4], r[5]}, divider.switches}, ron);
+        const long double vref = spread.vref_min + (spread.vref_max - spread.vref_min) * random.uniform();
+        const long double iadj = spread.iadj_typ + (spread.iadj_max - spread.iadj_typ) * random.uniform();
+        const double v = operating_point(d, vref, iadj).vout;
+        QVERIFY(v >= range.min && v <= range.max);
+    }
+}
+
+void TestBoard::nothingExtraIsTheOldWorstCase()
+{
+    for (unsigned code = 0; code < 16; ++code) {
+        const Divider divider{240, 4700, {10000, 6800, 3300, 1500}, switches_of(code)};
+        const VoutRange old = worst_case(divider, typical_spread(0.01));
+        const VoutRange now = worst_case(divider, typical_spread(0.01), Parasitics{});
+        QVERIFY(old.min == now.min && old.typ == now.typ && old.max == now.max);
+    }
+}
+
+void TestBoard::switchFiguresByHand()
+{
+    // R1 125 draws 10 mA at 1.25 V. SA on with 10 ohm: the leg is 1000 || 1010 = 502.4876 ohm,
+    // so vout 1.25 (1 + 502.4876 / 125) = 6.274876 V against the window's 6.25 V (+0.398 %);
+    // the adjust node sits at 5.024876 V, 4.975124 mA flow through SA, and SB..SD hold off
+    // 5.024876 V.
+    Divider divider{125, 1000, {1000, 2000, 3000, 4000}, switches_of(0b0001U)};
+    Spread spread;  // Vref 1.25 V, no Iadj
+    SwitchReport r = switch_report(divider, spread, 10);
+    const double leg = 1000.0 * 1010 / 2010;
+    QVERIFY(near(r.vout_ron, 1.25 * (1 + leg / 125)));
+    QVERIFY(near(r.error_pct, (1.25 * (1 + leg / 125) - 6.25) / 6.25 * 100, 1e-9));
+    QVERIFY(r.current_ma[0] && near(*r.current_ma[0], leg * 0.01 / 1010 * 1000));
+    QVERIFY(!r.current_ma[1] && !r.current_ma[2] && !r.current_ma[3]);
+    QVERIFY(r.v_open && near(*r.v_open, leg * 0.01));
+    // RA burns I^2 R of the 4.975 mA, not the switch's share; R2 the node's voltage squared
+    // over 1000 ohm; the leg both and the switch.
+    const Load l = load(divider, spread, 10);
+    const double i_a = leg * 0.01 / 1010;
+    QVERIFY(l.p_extras[0] && near(*l.p_extras[0], i_a * i_a * 1000));
+    QVERIFY(near(l.p_r2, leg * 0.01 * leg * 0.01 / 1000));
+    QVERIFY(near(l.p_leg, leg * 0.01 * 0.01));
+
+    // Every switch on, 100 uA Iadj: the leg of 1000 || 1010 || 2010 || 3010 || 4010 carries
+    // 10.1 mA; no switch is open.
+    divider.switches = switches_of(0b1111U);
+    spread.iadj_typ = 100e-6L;
+    r = switch_report(divider, spread, 10);
+    const double g = 1 / 1000.0 + 1 / 1010.0 + 1 / 2010.0 + 1 / 3010.0 + 1 / 4010.0;
+    const double v_adj = 0.0101 / g;
+    for (int k = 0; k < 4; ++k)
+        QVERIFY(r.current_ma[k] && near(*r.current_ma[k], v_adj / (1000 * (k + 1) + 10) * 1000, 1e-11));
+    QVERIFY(!r.v_open);
+    // vout_ron is the window's calculation: Iadj plays no part in it.
+    QVERIFY(near(r.vout_ron, 1.25 * (1 + 1 / g / 125)));
+
+    // Without on-resistance the figure is the window's own.
+    r = switch_report(divider, Spread{}, 0);
+    QVERIFY(r.vout_ron == results(divider).vout);
+    QCOMPARE(r.error_pct, 0.0);
+}
+
+void TestBoard::heatAndHeadroomByHand_data()
+{
+    QTest::addColumn<double>("vin_min");
+    QTest::addColumn<double>("vin_max");
+    QTest::addColumn<double>("load_a");
+    QTest::addColumn<double>("theta_ja");  // 0: not given
+    QTest::addColumn<double>("p_reg");
+    QTest::addColumn<double>("tj");
+    QTest::addColumn<double>("headroom");
+    QTest::addColumn<int>("flags");  // 1 headroom short, 2 too hot, 4 input-output limit passed
+    // The step: vout 11.5 .. 12 .. 12.5 V, the divider drawing 10 mA.
+    // (18 - 12) x 0.51 A = 3.06 W; 25 + 3.06 x 50 = 178 C; 15 - 12.5 = 2.5 V, just the dropout.
+    QTest::newRow("hot, headroom just enough") << 15.0 << 18.0 << 0.5 << 50.0 << 3.06 << 178.0 << 2.5 << 2;
+    // (16 - 12) x 0.11 = 0.44 W; 25 + 0.44 x 65 = 53.6 C; 14 - 12.5 = 1.5 V < 2.5 V.
+    QTest::newRow("cool, headroom short") << 14.0 << 16.0 << 0.1 << 65.0 << 0.44 << 53.6 << 1.5 << 1;
+    // (55 - 12) x 0.01 = 0.43 W; 55 - 11.5 = 43.5 V beyond 40 V; no theta_ja, no Tj.
+    QTest::newRow("input-output limit passed") << 50.0 << 55.0 << 0.0 << 0.0 << 0.43 << 0.0 << 37.5 << 4;
+}
+
+void TestBoard::heatAndHeadroomByHand()
+{
+    QFETCH(double, vin_min);
+    QFETCH(double, vin_max);
+    QFETCH(double, load_a);
+    QFETCH(double, theta_ja);
+    QFETCH(double, p_reg);
+    QFETCH(double, tj);
+    QFETCH(double, headroom);
+    QFETCH(int, flags);
+    Supply supply;
+    supply.vin_min = vin_min;
+    supply.vin_max = vin_max;
+    supply.load_a = load_a;
+    if (theta_ja > 0)
+        supply.theta_ja = theta_ja;
+    const Heat h = heat(VoutRange{11.5, 12, 12.5}, 10, supply);
+    QVERIFY(near(h.p_reg_w, p_reg));
+    QCOMPARE(h.tj_c.has_value(), theta_ja > 0);
+    if (h.tj_c)
+        QVERIFY(near(*h.tj_c, tj));
+    QVERIFY(near(h.headroom_v, headroom));
+    QVERIFY(near(h.vdiff_v, vin_max - 11.5));
+    QCOMPARE(h.headroom_short, (flags & 1) != 0);
+    QCOMPARE(h.too_hot, (flags & 2) != 0);
+    QCOMPARE(h.vdiff_over, (flags & 4) != 0);
+}
+
+void TestBoard::closeStepsOverlap()
+{
+    // RA 100 kohm barely moves the output: none and A cannot be told apart with 1 % parts,
+    // nor AB and B; RB 2.2 kohm halves the leg, far from the rest.
+    const Divider divider{220, 2200, {100000, 2200, 100000, 100000}, {}};
+    const Spread spread = typical_spread(0.01);
+    std::vector<VoutRange> bands;
+    const std::array<unsigned, 4> codes{0b0000, 0b0001, 0b0010, 0b0011};
+    for (const unsigned code : codes) {
+        Divider d = divider;
+        d.switches = switches_of(code);
+        bands.push_back(worst_case(d, spread));
+    }
+    const auto found = overlaps(bands);
+    QCOMPARE(found.size(), std::size_t(4));
+    QCOMPARE(found[0], std::vector<std::size_t>{1});
+    QCOMPARE(found[1], std::vector<std::size_t>{0});
+    QCOMPARE(found[2], std::vector<std::size_t>{3});
+    QCOMPARE(found[3], std::vector<std::size_t>{2});
+
+    // Touching ends count; a band overlaps several, listed in order; a band is never its own.
+    const std::vector<VoutRange> made{{1, 1.5, 2}, {2, 2.5, 3}, {3.5, 3.7, 4}, {1.5, 1.6, 1.7}, {0, 5, 10}};
+    const auto m = overlaps(made);
+    QCOMPARE(m[0], (std::vector<std::size_t>{1, 3, 4}));
+    QCOMPARE(m[1], (std::vector<std::size_t>{0, 4}));
+    QCOMPARE(m[2], (std::vector<std::size_t>{4}));
+    QCOMPARE(m[3], (std::vector<std::size_t>{0, 4}));
+    QCOMPARE(m[4], (std::vector<std::size_t>{0, 1, 2, 3}));
+}
+
+QTEST_GUILESS_MAIN(TestBoard)
+#include "tst_board.moc"
