@@ -1,4 +1,5 @@
 #include "arguments.h"
+#include "text.h"
 
 #include <algorithm>
 
@@ -35,18 +36,6 @@ const OptionSpec *find_short(std::span<const OptionSpec> known, char name)
     return it == known.end() ? nullptr : &*it;
 }
 
-// An argument shown in a message: quoted, and cut where it would run on.
-std::string shown(std::string_view arg)
-{
-    constexpr std::size_t longest = 40;
-    std::string out = "'";
-    for (const char c : arg.substr(0, longest))
-        out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-    if (arg.size() > longest)
-        out += "...";
-    return out + "'";
-}
-
 }  // namespace
 
 std::variant<Arguments, UsageError> parse_arguments(std::span<char *const> args,
@@ -77,7 +66,7 @@ std::variant<Arguments, UsageError> parse_arguments(std::span<char *const> args,
             option = find_short(known, arg[1]);
         }
         if (option == nullptr)
-            return UsageError{"unknown option " + shown(arg)};
+            return UsageError{"unknown option " + quoted(arg, '\'')};
         if (!option->takes_value) {
             if (inline_value)
                 return UsageError{"option --" + std::string(option->name) + " takes no value"};

@@ -7,7 +7,7 @@
 
 #include "calc/core/fixed_text.h"
 
-#include <cstdio>
+#include <new>
 #include <string>
 #include <unistd.h>
 #include <variant>
@@ -33,12 +33,17 @@ constexpr std::string_view help_text =
     "line (not seven fields, a letter other than A, B, C, D or one given twice, a stray\n"
     "quote), two empty fields and \"malformed\", with the line number on standard error.\n"
     "The run goes on after every failed line; memory does not grow with the input.\n"
+    "A UTF-8 byte-order mark at the very start of the input, as spreadsheets save one,\n"
+    "is skipped.\n"
     "\n"
     "Options:\n"
     "  -h, --help            print this help\n"
     "  -v, --version         print the version\n"
     "\n"
-    "Exit status: 0 every line calculated; 1 some line failed; 2 a usage error.\n";
+    "Exit status: 0 every line calculated; 1 some line failed, or standard input could\n"
+    "not be read (\"kavrel-calc: read error: standard input: REASON\") or standard output\n"
+    "not written (\"kavrel-calc: write error: REASON\"), which ends the run at once;\n"
+    "2 a usage error.\n";
 
 constexpr std::array<std::string_view, 7> input_columns{"r1", "r2", "ra", "rb",
                                                         "rc", "rd", "switches"};
@@ -50,7 +55,7 @@ bool is_header(const CsvRecord &record)
     if (record.count != input_columns.size() || record.problem != CsvRecord::Problem::none)
         return false;
     for (std::size_t k = 0; k < input_columns.size(); ++k) {
-        if (record.fields[k] != input_columns[k])
+        if (record.field(k) != input_columns[k])
             return false;
     }
     return true;
@@ -79,12 +84,49 @@ std::optional<std::string> malformed(const CsvRecord &record, std::array<bool, 4
     }
     if (record.count != input_columns.size())
         return std::to_string(record.count) + " fields, expected 7 (r1,r2,ra,rb,rc,rd,switches)";
-    const auto on = switches_from(record.fields[6]);
+    const auto on = switches_from(record.field(6));
     if (!on)
-        return "switches " + quoted(record.fields[6]) +
+        return "switches " + quoted(record.field(6)) +
                ": only the letters A, B, C and D, each at most once";
     switches = *on;
     return std::nullopt;
+}
+
+// One row of output for record; false where the row failed. On a terminal a malformed row
+// is shown before its message on standard error, so that both streams keep their order.
+bool write_row(BufferedOutput &out, const CsvRecord &record, bool interactive)
+{
+    for (std::size_t k = 0; k < input_columns.size(); ++k) {
+        if (k)
+            out += ',';
+        if (k < record.count)
+            append_csv_field(out, record.field(k));
+    }
+    core::Inputs inputs;
+    if (const auto why = malformed(record, inputs.switches)) {
+        out += ",,,malformed\n";
+        if (interactive)
+            out.flush();
+        write_err(std::string(program) + ": batch: line " + std::to_string(record.line) +
+                  ": malformed: " + *why + '\n');
+        return false;
+    }
+    for (std::size_t k = 0; k < inputs.texts.size(); ++k)
+        inputs.texts[k] = record.field(k);
+    const auto outcome = core::evaluate(inputs);
+    if (const auto *bad = std::get_if<core::BadEntry>(&outcome)) {
+        out += ",,,";
+        out += core::name_of(bad->entry);
+        out += '\n';
+        return false;
+    }
+    const auto &results = std::get<core::Results>(outcome);
+    out += ',';
+    out += core::two_decimals(results.radj);
+    out += ',';
+    out += core::two_decimals(results.vout);
+    out += ",\n";
+    return true;
 }
 
 }  // namespace
@@ -102,53 +144,33 @@ int run_batch(std::span<char *const> args)
                            usage_lines, "batch");
 
     const bool interactive = isatty(STDOUT_FILENO) == 1;
-    std::string out(output_header);
-    CsvReader reader(stdin);
+    BufferedOutput out(flush_size);
+    out += output_header;
+    CsvReader reader(STDIN_FILENO, input_columns.size());
     CsvRecord record;
     bool any_failed = false;
-    for (bool first = true; reader.next(record); first = false) {
-        if (first && is_header(record))
-            continue;
-        for (std::size_t k = 0; k < input_columns.size(); ++k) {
-            if (k)
-                out += ',';
-            if (k < record.count)
-                append_csv_field(out, record.fields[k]);
-        }
-        core::Inputs inputs;
-        if (const auto why = malformed(record, inputs.switches)) {
-            any_failed = true;
-            out += ",,,malformed\n";
-            std::fflush(stdout);  // keep the order of both streams on one terminal
-            write_err(std::string(program) + ": batch: line " + std::to_string(record.line) +
-                      ": malformed: " + *why + '\n');
-        } else {
-            for (std::size_t k = 0; k < inputs.texts.size(); ++k)
-                inputs.texts[k] = record.fields[k];
-            const auto outcome = core::evaluate(inputs);
-            if (const auto *results = std::get_if<core::Results>(&outcome)) {
-                out += ',';
-                out += core::two_decimals(results->radj);
-                out += ',';
-                out += core::two_decimals(results->vout);
-                out += ",\n";
-            } else {
+    try {
+        for (bool first = true; reader.next(record); first = false) {
+            if (first && is_header(record))
+                continue;
+            if (!write_row(out, record, interactive))
                 any_failed = true;
-                out += ",,,";
-                out += core::name_of(std::get<core::BadEntry>(outcome).entry);
-                out += '\n';
-            }
-        }
-        if (interactive || out.size() >= flush_size) {
-            write_out(out);
             if (interactive)
-                std::fflush(stdout);
-            out.clear();
+                out.flush();
+            // A row that cannot be written ends the run: reading on would only lose more.
+            if (standard_output_failed())
+                return Status::failure;
         }
+    } catch (const std::bad_alloc &) {
+        out.flush();
+        write_err(std::string(program) + ": batch: line " + std::to_string(record.line) +
+                  ": out of memory\n");
+        return Status::failure;
     }
-    write_out(out);
-    if (std::fflush(stdout) != 0 || std::ferror(stdin)) {
-        write_err(std::string(program) + ": batch: a read or write error\n");
+    out.flush();
+    if (reader.error() != 0) {
+        write_err(std::string(program) + ": read error: standard input: " +
+                  reason(reader.error()) + '\n');
         return Status::failure;
     }
     return any_failed ? Status::failure : Status::success;

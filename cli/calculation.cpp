@@ -62,7 +62,8 @@ constexpr std::string_view help_template =
     "  batch    one calculation per CSV line from standard input\n"
     "\n"
     "Exit status: 0 success; 1 a bad entry, named on standard error with its text\n"
-    "and the accepted range (nothing on standard output); 2 a usage error.\n";
+    "and the accepted range (nothing on standard output), or output that could not be\n"
+    "written (\"kavrel-calc: write error: REASON\"); 2 a usage error.\n";
 
 std::vector<OptionSpec> option_specs()
 {

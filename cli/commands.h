@@ -4,6 +4,7 @@
 // status.
 
 #include "arguments.h"
+#include "io.h"
 
 #include "calc/core/evaluate.h"
 
@@ -23,8 +24,6 @@ enum Status : int {
     failure = 1,  // a bad entry, a target that cannot be met, a row that failed
     usage = 2,
 };
-
-inline constexpr std::string_view program = "kavrel-calc";
 
 int run_calculation(std::span<char *const> args);
 int run_steps(std::span<char *const> args);

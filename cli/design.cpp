@@ -56,7 +56,8 @@ constexpr std::string_view help_template =
     "\n"
     "Exit status: 0 success; 1 a target that cannot be met (a step not below the one it\n"
     "follows, a voltage at or below 1.25 V, a value outside {range}), named on\n"
-    "standard error; 2 a usage error.\n";
+    "standard error, or output that could not be written (\"kavrel-calc: write error:\n"
+    "REASON\"); 2 a usage error.\n";
 
 std::vector<OptionSpec> option_specs()
 {
@@ -217,7 +218,7 @@ std::string as_csv(const core::Design &d)
 {
     std::string out = "name,ideal,chosen\n";
     for (const auto &v : d.values)
-        out += std::string(core::name_of(v.entry)) + ',' + shortest(static_cast<double>(v.ideal)) +
+        out += std::string(core::name_of(v.entry)) + ',' + plain(static_cast<double>(v.ideal)) +
                ',' + v.text + '\n';
     out += "\nswitches,target,vout,error_pct\n";
     for (const auto &step : d.steps)
@@ -234,8 +235,8 @@ std::string as_json(const core::Design &d)
     for (std::size_t k = 0; k < d.values.size(); ++k) {
         const auto &v = d.values[k];
         out += std::string(k ? "," : "") + "\n{\"name\":" + json_string(core::name_of(v.entry)) +
-               ",\"ideal\":" + json_number(static_cast<double>(v.ideal)) +
-               ",\"chosen\":" + json_number(v.chosen) + '}';
+               ",\"ideal\":" + plain(static_cast<double>(v.ideal)) +
+               ",\"chosen\":" + plain(v.chosen) + '}';
     }
     out += "\n],\"steps\":[";
     for (std::size_t k = 0; k < d.steps.size(); ++k) {

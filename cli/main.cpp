@@ -3,13 +3,16 @@
 
 #include "commands.h"
 
+#include <new>
 #include <span>
 #include <string_view>
 
-int main(int argc, char **argv)
+namespace {
+
+using namespace kavrel::cli;
+
+int run(std::span<char *const> args)
 {
-    using namespace kavrel::cli;
-    const std::span<char *const> args(argv + 1, argc > 0 ? static_cast<std::size_t>(argc - 1) : 0);
     if (!args.empty()) {
         const std::string_view first = args.front();
         const auto rest = args.subspan(1);
@@ -21,4 +24,19 @@ int main(int argc, char **argv)
             return run_batch(rest);
     }
     return run_calculation(args);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    guard_standard_streams();
+    const std::span<char *const> args(argv + 1, argc > 0 ? static_cast<std::size_t>(argc - 1) : 0);
+    int status = Status::failure;
+    try {
+        status = run(args);
+    } catch (const std::bad_alloc &) {
+        write_err(std::string(program) + ": out of memory\n");
+    }
+    return finish_output(status);
 }

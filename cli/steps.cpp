@@ -57,7 +57,8 @@ constexpr std::string_view help_template =
     "\n"
     "{columns}\n"
     "\n"
-    "Exit status: 0 success; 1 a bad entry, named on standard error; 2 a usage error.\n";
+    "Exit status: 0 success; 1 a bad entry, named on standard error, or output that\n"
+    "could not be written (\"kavrel-calc: write error: REASON\"); 2 a usage error.\n";
 
 // "Columns: switches radj ...", filled to lines of at most 80 characters.
 std::string column_lines()

@@ -30,18 +30,41 @@ std::string json_number(double value);
 // becomes U+FFFD, so the document stays valid whatever text holds.
 std::string json_string(std::string_view text);
 
-// One CSV field, quoted by the usual rules where it holds a comma, a quote or a line break.
-void append_csv_field(std::string &out, std::string_view field);
+// One CSV field, quoted by the usual rules where it holds a comma, a quote or a line break;
+// out is a std::string or anything else that takes texts with +=.
+template <typename Out>
+void append_csv_field(Out &out, std::string_view field)
+{
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (auto quote = field.find('"'); quote != std::string_view::npos; quote = field.find('"')) {
+        out += field.substr(0, quote + 1);
+        out += '"';
+        field.remove_prefix(quote + 1);
+    }
+    out += field;
+    out += '"';
+}
 
-// A user's text in a one-line message: in double quotes, with \\, \" and control bytes
-// escaped so that the message stays on its line.
-std::string quoted(std::string_view text);
+// How many characters of a user's text a message shows.
+inline constexpr std::size_t quoted_length = 40;
+
+// A user's text in a one-line message, in quote characters, so that whatever it holds the
+// message stays on its line and shows what is there:
+//   the quote and \ get a backslash; tab, line feed and carriage return are \t, \n, \r;
+//   other control bytes, DEL and every byte that is not part of well-formed UTF-8 are \xNN;
+//   a well-formed character that prints nothing or moves text (C1 controls, zero-width and
+//   direction marks, line and paragraph separators, the byte-order mark) is \uNNNN;
+//   after quoted_length characters the text is cut and its whole length follows:
+//   "aaaa...a"... (131071 bytes).
+std::string quoted(std::string_view text, char quote = '"');
 
 // Padded with spaces to width, on the right (left-aligned) or on the left.
 std::string left_aligned(std::string_view text, std::size_t width);
 std::string right_aligned(std::string_view text, std::size_t width);
 
-void write_out(std::string_view text);  // to standard output
-void write_err(std::string_view text);  // to standard error
 
 }  // namespace kavrel::cli

@@ -183,7 +183,7 @@ DesignOutcome design(const DesignRequest &request)
         r1 = *request.r1;
         if (!info(Entry::R1).range.accepts(r1))
             return Unreachable{DesignFault::r1_out_of_range, -1, Entry::R1, r1};
-        out.values.push_back({Entry::R1, r1, r1, shortest(r1)});
+        out.values.push_back({Entry::R1, r1, r1, plain(r1)});
     } else {
         // Compared as currents, so that a load a standard value draws exactly is met.
         const extended ideal = reference_voltage / request.min_load;

@@ -86,6 +86,10 @@ private slots:
     void designCommandReproducesTheSteps();
     void batchMatchesThePlainCall();
     void batchMalformedLines();
+    void batchByteOrderMark_data();
+    void batchByteOrderMark();
+    void designResistancesArePlainDecimal_data();
+    void designResistancesArePlainDecimal();
 };
 
 void TestCli::contract_data()
@@ -126,8 +130,12 @@ void TestCli::contract_data()
     QTest::newRow("1e999") << QStringList{"--sb", "--rb", "1e999"} << 1 << none << bad.arg("RB", "\"1e999\"", "inf");
     QTest::newRow("a line break stays on its line") << QStringList{"--r1", "a\nb\"c"} << 1 << none << bad.arg("R1", "\"a\\\\nb\\\\\"c\"", "0");
     QTest::newRow("empty text") << QStringList{"--r1="} << 1 << none << bad.arg("R1", "\"\"", "0");
+    QTest::newRow("a long text is cut, with its length") << QStringList{"--r1", QString(131071, '7')} << 1 << none
+        << bad.arg("R1", "\"7{40}\"\\.\\.\\. \\(131071 bytes\\)", "inf");
 
     QTest::newRow("unknown option") << QStringList{"--r7", "1"} << 2 << none << usage.arg("unknown option '--r7'");
+    QTest::newRow("a long unknown option is cut") << QStringList{"--" + QString(200, 'x')} << 2 << none
+        << usage.arg("unknown option '--x{38}'\\.\\.\\. \\(202 bytes\\)");
     QTest::newRow("missing value") << QStringList{"--sa", "--r1"} << 2 << none << usage.arg("option --r1 needs a value");
     QTest::newRow("flag with a value") << QStringList{"--sa=1"} << 2 << none << usage.arg("option --sa takes no value");
     QTest::newRow("stray argument") << QStringList{"220"} << 2 << none << usage.arg("unexpected argument \"220\"");
@@ -416,6 +424,65 @@ void TestCli::batchMalformedLines()
     QCOMPARE(empty.status, 0);
     QCOMPARE(empty.out, QByteArray("r1,r2,ra,rb,rc,rd,switches,radj,vout,error\n"));
     QCOMPARE(run({"batch", "file.csv"}).status, 2);
+}
+
+void TestCli::batchByteOrderMark_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("rows");  // the output after its header
+    QTest::addColumn<int>("status");
+    const QByteArray mark = "\xef\xbb\xbf";
+    const QByteArray row = "220,2200,10000,10000,10000,10000,A";
+    const QByteArray result = row + ",1803.28,11.50,\n";
+    QTest::newRow("before the header") << mark + "r1,r2,ra,rb,rc,rd,switches\n" + row + '\n' << result << 0;
+    QTest::newRow("before a first data row") << mark + row + '\n' << result << 0;
+    QTest::newRow("with CRLF line ends") << mark + "r1,r2,ra,rb,rc,rd,switches\r\n" + row + "\r\n" << result << 0;
+    QTest::newRow("alone") << mark << QByteArray() << 0;
+    // Only the very start can hold one; anywhere else it is text, here an R1 that reads as 0.
+    QTest::newRow("on a later line it is text") << row + '\n' + mark + row + '\n'
+        << result + mark + row + ",,,R1\n" << 1;
+    QTest::newRow("two at the start: the second is text") << mark + mark + row + '\n'
+        << mark + row + ",,,R1\n" << 1;
+}
+
+void TestCli::batchByteOrderMark()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, rows);
+    QFETCH(int, status);
+    const Run r = run({"batch"}, input);
+    QCOMPARE(r.out, "r1,r2,ra,rb,rc,rd,switches,radj,vout,error\n" + rows);
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+    QCOMPARE(r.status, status);
+}
+
+void TestCli::designResistancesArePlainDecimal_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("expected");  // each must be in the output
+    QTest::addColumn<QStringList>("refused");   // none may be
+    const QStringList exponents{"e+", "e5", "E5"};
+    QTest::newRow("table") << "table"
+        << QStringList{"R1 100000 ohm", "\nR1       100000.00        100000\n", "kavrel-calc --r1 100000 --r2 ",
+                       "R1(ohm) 100000,"}
+        << exponents;
+    QTest::newRow("csv") << "csv" << QStringList{"\nR1,100000,100000\n", "kavrel-calc --r1 100000 --r2 "} << exponents;
+    QTest::newRow("json") << "json"
+        << QStringList{"{\"name\":\"R1\",\"ideal\":100000,\"chosen\":100000}", "\"100000\"", "kavrel-calc --r1 100000 --r2 "}
+        << exponents;
+}
+
+void TestCli::designResistancesArePlainDecimal()
+{
+    QFETCH(QString, format);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, refused);
+    const Run r = run({"design", "--vout", "1.26", "--r1", "100000", "--format", format});
+    QCOMPARE(r.status, 0);
+    for (const QString &text : expected)
+        QVERIFY2(r.out.contains(text.toUtf8()), qPrintable(text + "\n" + r.out));
+    for (const QString &text : refused)
+        QVERIFY2(!r.out.contains(text.toUtf8()), qPrintable(text + "\n" + r.out));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -70,7 +70,20 @@ void TestCliText::quotedMessageText_data()
     QTest::newRow("quote and backslash") << QByteArray("a\"b\\") << QByteArray("\"a\\\"b\\\\\"");
     QTest::newRow("named control bytes") << QByteArray("\t\n\r") << QByteArray("\"\\t\\n\\r\"");
     QTest::newRow("other control bytes and DEL") << QByteArray("\x01\x1b\x7f") << QByteArray("\"\\x01\\x1b\\x7f\"");
-    QTest::newRow("bytes of 128 and above as given") << QByteArray("\xb5\xff") << QByteArray("\"\xb5\xff\"");
+    QTest::newRow("bytes outside well-formed UTF-8") << QByteArray("10\xb5\xff\xc0\xaf") << QByteArray("\"10\\xb5\\xff\\xc0\\xaf\"");
+    QTest::newRow("UTF-8 cut short") << QByteArray("\xe2\x84") << QByteArray("\"\\xe2\\x84\"");
+    QTest::newRow("printable UTF-8 as given: micro and ohm signs") << QByteArray("4\xc2\xb5\xe2\x84\xa6") << QByteArray("\"4\xc2\xb5\xe2\x84\xa6\"");
+    QTest::newRow("C1 control, well formed") << QByteArray("\xc2\x85") << QByteArray("\"\\u0085\"");
+    QTest::newRow("right-to-left override and line separator") << QByteArray("a\xe2\x80\xae" "b\xe2\x80\xa8") << QByteArray("\"a\\u202eb\\u2028\"");
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf" "1") << QByteArray("\"\\ufeff1\"");
+    QTest::newRow("exactly 40 characters: whole") << QByteArray(40, '7') << "\"" + QByteArray(40, '7') + "\"";
+    QTest::newRow("41 characters: cut, with the length") << QByteArray(41, '7') << "\"" + QByteArray(40, '7') + "\"... (41 bytes)";
+    QTest::newRow("131071 characters") << QByteArray(131071, 'x') << "\"" + QByteArray(40, 'x') + "\"... (131071 bytes)";
+    QTest::newRow("a character is counted once, whatever its bytes")
+        << QByteArray(20, 'a') + QByteArray("\xe2\x84\xa6").repeated(30)
+        << "\"" + QByteArray(20, 'a') + QByteArray("\xe2\x84\xa6").repeated(20) + "\"... (110 bytes)";
+    QTest::newRow("an escape is one character") << QByteArray(39, 'a') + "\n\n"
+        << "\"" + QByteArray(39, 'a') + "\\n\"... (41 bytes)";
 }
 
 void TestCliText::quotedMessageText()
