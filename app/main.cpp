@@ -1,10 +1,6 @@
-#include "app/startup.h"
-#include "ui/Unit_Kavrel.h"
-#include "vcl/tapplication.h"
+#include "app/calculator.h"
 
 int main(int argc, char **argv)
 {
-    TApplication application(argc, argv);
-    return kavrel::app::StartUp(application,
-                                [](TApplication &app) { app.CreateForm(Form_Kavrel); });
+    return kavrel::app::RunCalculator(argc, argv);
 }

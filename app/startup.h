@@ -1,9 +1,11 @@
 #pragma once
-// The program's entry: bring up the application object, create the forms, run the message
-// loop. An exception that escapes is shown in the exception box, and the program then ends
-// with status 1 so that whoever started it can tell.
+// The program's entry: bring up the application object on the windowing platform the
+// calculator prefers (app/platform.h), create the forms, run the message loop. An exception
+// that escapes is shown in the exception box, and the program then ends with status 1 so that
+// whoever started it can tell.
 
 #include <functional>
+#include <optional>
 
 class TApplication;
 
@@ -18,6 +20,11 @@ inline constexpr int exit_start_up_failed = 1;
 
 using FormCreator = std::function<void(TApplication &)>;
 
-int StartUp(TApplication &application, const FormCreator &create_forms);
+// Runs once Qt has taken its own options out of the command line, before any form exists; a
+// status it gives ends the start-up there, with that status.
+using ArgumentCheck = std::function<std::optional<int>()>;
+
+int StartUp(TApplication &application, const FormCreator &create_forms,
+            const ArgumentCheck &check_arguments = {});
 
 }  // namespace kavrel::app

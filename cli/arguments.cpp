@@ -39,7 +39,8 @@ const OptionSpec *find_short(std::span<const OptionSpec> known, char name)
 }  // namespace
 
 std::variant<Arguments, UsageError> parse_arguments(std::span<char *const> args,
-                                                    std::span<const OptionSpec> known)
+                                                    std::span<const OptionSpec> known,
+                                                    SingleDash single_dash)
 {
     Arguments out;
     for (std::size_t k = 0; k < args.size(); ++k) {
@@ -64,6 +65,10 @@ std::variant<Arguments, UsageError> parse_arguments(std::span<char *const> args,
             option = find_long(known, name);
         } else if (arg.size() == 2) {
             option = find_short(known, arg[1]);
+        }
+        if (option == nullptr && arg[1] != '-' && single_dash == SingleDash::positional) {
+            out.positional.push_back(arg);
+            continue;
         }
         if (option == nullptr)
             return UsageError{"unknown option " + quoted(arg, '\'')};

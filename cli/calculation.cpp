@@ -145,8 +145,7 @@ int run_calculation(std::span<char *const> args)
     inputs.texts = entry_texts(arguments);
     if (arguments.has("table"))
         return table(inputs);
-    for (std::size_t k = 0; k < switch_options.size(); ++k)
-        inputs.switches[k] = arguments.has(switch_options[k]);
+    inputs.switches = switch_states(arguments);
     const auto outcome = core::evaluate(inputs);
     if (const auto *bad = std::get_if<core::BadEntry>(&outcome)) {
         report_bad_entry(*bad, inputs.texts[static_cast<std::size_t>(bad->entry)]);

@@ -4,6 +4,7 @@
 // status.
 
 #include "arguments.h"
+#include "entry_options.h"
 #include "io.h"
 
 #include "calc/core/evaluate.h"
@@ -29,35 +30,6 @@ int run_calculation(std::span<char *const> args);
 int run_steps(std::span<char *const> args);
 int run_design(std::span<char *const> args);
 int run_batch(std::span<char *const> args);
-
-// The entries' options, --r1 .. --rd, each with a text: the entry's name in lower case.
-inline constexpr auto entry_option_names = [] {
-    std::array<std::array<char, 2>, core::entry_count> out{};
-    for (std::size_t k = 0; k < out.size(); ++k) {
-        for (std::size_t i = 0; i < out[k].size(); ++i) {
-            const char c = core::entries[k].name[i];
-            out[k][i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        }
-    }
-    return out;
-}();
-static_assert([] {
-    for (const auto &e : core::entries) {
-        if (e.name.size() != entry_option_names[0].size())
-            return false;
-    }
-    return true;
-}());
-inline constexpr auto entry_options = [] {
-    std::array<OptionSpec, core::entry_count> out{};
-    for (std::size_t k = 0; k < out.size(); ++k)
-        out[k] = {std::string_view(entry_option_names[k].data(), entry_option_names[k].size()), true};
-    return out;
-}();
-inline constexpr std::array<std::string_view, 4> switch_options{"sa", "sb", "sc", "sd"};
-
-// The six texts given, or the window's defaults.
-std::array<std::string_view, 6> entry_texts(const Arguments &arguments);
 
 // "1 to 100000 ohm"
 std::string range_text(const core::Range &range);

@@ -8,16 +8,6 @@
 
 namespace kavrel::cli {
 
-std::array<std::string_view, 6> entry_texts(const Arguments &arguments)
-{
-    std::array<std::string_view, 6> texts = core::default_texts;
-    for (std::size_t k = 0; k < texts.size(); ++k) {
-        if (const auto text = arguments.value(entry_options[k].name))
-            texts[k] = *text;
-    }
-    return texts;
-}
-
 std::string range_text(const core::Range &range)
 {
     return plain(range.lower) + " to " + plain(range.upper) + " ohm";

@@ -14,4 +14,5 @@ public:
     TNotifyEvent OnClick;
 
     bool Checked() const { return isChecked(); }
+    void SetChecked(bool checked) { setChecked(checked); }  // runs no OnClick
 };

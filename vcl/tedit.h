@@ -16,6 +16,7 @@ public:
     TNotifyEvent OnChange;
 
     QString Text() const { return text(); }
+    void SetText(const QString &text) { setText(text); }  // runs no OnChange
 
 protected:
     void focusInEvent(QFocusEvent *event) override;

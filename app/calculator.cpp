@@ -1,0 +1,53 @@
+#include "app/calculator.h"
+
+#include "app/command_line.h"
+#include "app/startup.h"
+#include "ui/Unit_Kavrel.h"
+#include "vcl/tapplication.h"
+
+#include <QMetaObject>
+#include <array>
+
+namespace kavrel::app {
+
+int RunCalculator(int argc, char **argv)
+{
+    auto read = ReadCommandLine(argc, argv);
+    if (const int *status = std::get_if<int>(&read))
+        return *status;
+    CommandLine &line = std::get<CommandLine>(read);
+    TApplication application(line.toolkit_count, line.toolkit_arguments.data());
+    return StartUp(
+        application,
+        [&line](TApplication &app) {
+            app.CreateForm(Form_Kavrel);
+            FillIn(*Form_Kavrel, line);
+        },
+        [&line] { return RejectLeftovers(line); });
+}
+
+void FillIn(TForm_Kavrel &form, const CommandLine &line)
+{
+    // In the order of the core's entries and switches.
+    const std::array<TEdit *, core::entry_count> entries{form.Edt_R1, form.Edt_R2, form.Edt_RA,
+                                                         form.Edt_RB, form.Edt_RC, form.Edt_RD};
+    const std::array<TCheckBox *, core::switch_count> switches{form.ChkBx_SWA, form.ChkBx_SWB,
+                                                               form.ChkBx_SWC, form.ChkBx_SWD};
+    // Neither runs a handler: the one calculation below reads them all.
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        if (const auto text = line.texts[k])
+            entries[k]->SetText(QString::fromLocal8Bit(text->data(), qsizetype(text->size())));
+    }
+    for (std::size_t k = 0; k < switches.size(); ++k) {
+        if (line.switches[k])
+            switches[k]->SetChecked(true);
+    }
+    if (!line.FillsIn())
+        return;
+    // Queued, so that it runs once the window is shown: an entry that is not accepted then
+    // brings up its message over the window, as a click on Calculate would.
+    QMetaObject::invokeMethod(
+        &form, [&form] { form.Btn_CalcClick(form.Btn_Calc); }, Qt::QueuedConnection);
+}
+
+}  // namespace kavrel::app

@@ -1,0 +1,47 @@
+#pragma once
+// The options that fill the six entries and close the four switches, read the same way by
+// kavrel-calc and by the calculator window: --r1 TEXT .. --rd TEXT and --sa .. --sd. Of an
+// option given twice the last counts.
+
+#include "arguments.h"
+
+#include "calc/core/circuit.h"
+
+#include <array>
+#include <string_view>
+
+namespace kavrel::cli {
+
+// The entries' options, --r1 .. --rd, each with a text: the entry's name in lower case.
+inline constexpr auto entry_option_names = [] {
+    std::array<std::array<char, 2>, core::entry_count> out{};
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        for (std::size_t i = 0; i < out[k].size(); ++i) {
+            const char c = core::entries[k].name[i];
+            out[k][i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+    }
+    return out;
+}();
+static_assert([] {
+    for (const auto &e : core::entries) {
+        if (e.name.size() != entry_option_names[0].size())
+            return false;
+    }
+    return true;
+}());
+inline constexpr auto entry_options = [] {
+    std::array<OptionSpec, core::entry_count> out{};
+    for (std::size_t k = 0; k < out.size(); ++k)
+        out[k] = {std::string_view(entry_option_names[k].data(), entry_option_names[k].size()), true};
+    return out;
+}();
+inline constexpr std::array<std::string_view, core::switch_count> switch_options{"sa", "sb", "sc", "sd"};
+
+// The six texts given, or the window's defaults.
+std::array<std::string_view, core::entry_count> entry_texts(const Arguments &arguments);
+
+// SA..SD: closed where the option is given.
+core::Switches switch_states(const Arguments &arguments);
+
+}  // namespace kavrel::cli
