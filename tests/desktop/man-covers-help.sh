@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Every long option that kavrel-calc's help lists, for the program and each subcommand, is
-# written somewhere in its manual page.   man-covers-help.sh PAGE KAVREL_CALC
+# Every long option that a program's help lists, for the program and each subcommand named,
+# is written somewhere in its manual page.   man-covers-help.sh PAGE PROGRAM [SUBCOMMAND...]
 set -u
 source "$(dirname "$0")/help-options.bash" || exit 1
 page=$1 calc=$2
+shift 2
 # In roff a hyphen is written \-; read the page as plain text to compare.
 text=$(sed 's/\\-/-/g' "$page")
 missing=0
-for sub in "" steps design batch; do
+for sub in "" "$@"; do
   options=$(help_options "$calc" "$sub")
   case $? in
     0) ;;
