@@ -4,6 +4,7 @@
 #   ./dev.sh run         build and open the window
 #   ./dev.sh test        build and run every test headless (also under ASan/UBSan, plus the fuzzer)
 #   ./dev.sh screenshot  run the window under a virtual display and save kavrel.png
+#   ./dev.sh wayland     run it on a headless Wayland session, with and without XWayland
 #   ./dev.sh bench       build and run the benchmarks
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -49,13 +50,18 @@ case "${1:-run}" in
     scripts/screenshot.sh build/app/kavrel kavrel.png
     echo "saved kavrel.png"
     ;;
+  wayland)
+    kavrel_setup wayland
+    configure_and_build build -DBUILD_TESTING=OFF
+    scripts/try-wayland.sh build/app/kavrel wayland-screenshots
+    ;;
   bench)
     kavrel_setup test
     configure_and_build build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
     for b in build-bench/bench/kavrel-bench-*; do [[ -x $b ]] && "$b"; done
     ;;
   *)
-    sed -n '2,8p' "$0" >&2
+    sed -n '2,9p' "$0" >&2
     exit 2
     ;;
 esac

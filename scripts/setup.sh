@@ -6,13 +6,14 @@ kavrel_packages_test=("${kavrel_packages_runtime[@]}" locales clang libclang-rt-
                       libbenchmark-dev libxcb1-dev pkg-config xvfb xauth desktop-file-utils appstream
                       groff-base man-db bash-completion)
 kavrel_packages_screenshot=("${kavrel_packages_runtime[@]}" xvfb imagemagick openbox x11-utils)
+kavrel_packages_wayland=("${kavrel_packages_runtime[@]}" weston xwayland qt6-wayland x11-utils xdotool)
 kavrel_packages_deb=("${kavrel_packages_runtime[@]}" xvfb x11-utils xdotool desktop-file-utils man-db)
 
 kavrel_as_root() {
   if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
 }
 
-kavrel_setup() {  # runtime | test | screenshot | deb
+kavrel_setup() {  # runtime | test | screenshot | wayland | deb
   local -n wanted="kavrel_packages_$1"
   local missing=()
   for p in "${wanted[@]}"; do

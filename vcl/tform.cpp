@@ -15,6 +15,10 @@ void TForm::DoCreate()
 
 void TForm::Show()
 {
+    // Placed before its native window exists, so that the window is created where it belongs:
+    // a compositor that places X11 windows itself takes that position and no later move.
+    if (!shown_ && centre_at_first_show_ && !testAttribute(Qt::WA_WState_Created))
+        centring_.Begin();
     show();
 }
 

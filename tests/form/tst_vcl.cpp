@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
+#include <QWindow>
+#include <functional>
 
 class UrlCatcher : public QObject {
     Q_OBJECT
@@ -25,6 +27,28 @@ public:
     QList<QUrl> opened;
 public slots:
     void open(const QUrl &url) { opened << url; }
+};
+
+// Runs a function on each event of one type that an object gets, before the object itself.
+class EventWatcher : public QObject {
+public:
+    EventWatcher(QObject &watched, QEvent::Type type, std::function<void()> seen)
+        : type_(type), seen_(std::move(seen))
+    {
+        watched.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == type_)
+            seen_();
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    std::function<void()> seen_;
 };
 
 class FailingForm : public TForm {
@@ -160,12 +184,22 @@ void TestVcl::exceptionInOnCreateIsShownAndCreationGoesOn()
 void TestVcl::centredOnceThenLeftWhereTheUserPutsIt()
 {
     SmallForm form;
+    // Where the native window is when the form is first shown: where it was created, which is
+    // the one position some compositors take.
+    QPoint created{-1, -1};
+    EventWatcher watcher(form, QEvent::Show, [&] {
+        if (created == QPoint(-1, -1) && form.windowHandle())
+            created = form.windowHandle()->framePosition();
+    });
     form.Show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QSize outer = form.frameGeometry().size();
-    QCOMPARE(form.frameGeometry().topLeft(),
-             QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
+    const QPoint centre((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+    QCOMPARE(form.frameGeometry().topLeft(), centre);
+    // Before the window existed its frame was not known, only its client size: close by.
+    QVERIFY2((created - centre).manhattanLength() <= 8,
+             qPrintable(QStringLiteral("created at %1, %2").arg(created.x()).arg(created.y())));
     // The user drags the window aside and then makes it larger: it stays where it was put.
     form.move(10, 20);
     QTRY_COMPARE(form.pos(), QPoint(10, 20));
