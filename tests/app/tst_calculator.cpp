@@ -42,6 +42,7 @@ Seen runWindow(const QStringList &args)
         if (!Form_Kavrel || !Form_Kavrel->isVisible())
             return;
         closer.stop();
+        QCoreApplication::sendPostedEvents();  // the calculation queued at start-up, if any
         TForm_Kavrel &form = *Form_Kavrel;
         for (TEdit *entry : {form.Edt_R1, form.Edt_R2, form.Edt_RA, form.Edt_RB, form.Edt_RC, form.Edt_RD})
             seen.texts << entry->Text();
