@@ -76,8 +76,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${KAVREL_WEBSITE_URL})
-# The libraries the programs link are found by dpkg-shlibdeps; the font is loaded by name at run time.
+# The libraries the programs link are found by dpkg-shlibdeps. The form's font is derived from
+# fonts-wine's and ships with its copyright file; Liberation Sans is the substitute where it is
+# missing and the face of the schematic's texts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-wine")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

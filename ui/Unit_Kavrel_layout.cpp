@@ -13,8 +13,6 @@ using vcl::Cursor;
 using vcl::Edge;
 using vcl::Kind;
 
-// The form's own font does not exist here; this one is metric-compatible with the usual
-// sans-serif and gives the 16-pixel text line the layout was drawn for.
 const vcl::FormSpec form_Kavrel{
     .name = "Form_Kavrel",
     .caption = "Kavrel Application V1.1",
@@ -22,8 +20,8 @@ const vcl::FormSpec form_Kavrel{
     .client_width = 578, .client_height = 412,
     .centred = true,
     .sizeable = false, .minimize_box = false, .maximize_box = false,
-    .font_family = "Liberation Sans",
-    .font_pixel_size = 14,
+    .font_family = "MS Sans Serif",
+    .font_pixel_size = 16,  // character height 13 on a 16-pixel line
     .on_create = "FormCreate",
 };
 

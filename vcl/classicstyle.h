@@ -1,5 +1,7 @@
 #pragma once
-// Qt's built-in "Windows" style for the classic 3-D look, with the hint timing of that desktop.
+// Qt's built-in "Windows" style for the classic 3-D look, with that desktop's palette, hint
+// timing and pixel metrics. The metrics are fixed in pixels: a desktop that sets a higher
+// font DPI (Xft.dpi, QT_FONT_DPI) must not grow tick boxes out of their rows.
 
 #include <QProxyStyle>
 
@@ -11,6 +13,11 @@ public:
     static constexpr int hint_pause_ms = 500;     // the pointer rests this long before a hint shows
     static constexpr int hint_duration_ms = 2500; // and the hint goes away after this long
 
+    // The one palette of every window, box, hint and menu of the application.
+    QPalette standardPalette() const override;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
+                    const QWidget *widget = nullptr) const override;
     int styleHint(StyleHint hint, const QStyleOption *option = nullptr,
                   const QWidget *widget = nullptr,
                   QStyleHintReturn *returnData = nullptr) const override;

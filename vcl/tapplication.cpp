@@ -1,12 +1,14 @@
 #include "vcl/tapplication.h"
 
 #include "vcl/accessibility.h"
+#include "vcl/classicfont.h"
 #include "vcl/classicstyle.h"
 #include "vcl/dialogs.h"
 #include "vcl/tform.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QToolTip>
 
 TApplication *Application = nullptr;
 
@@ -34,15 +36,27 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
+    // The form is laid out in pixels: a desktop scale factor would blur or crop it, and the
+    // desktop's font DPI must reach no metric of the style.
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
     if (!QCoreApplication::instance()) {
-        // The form is laid out in pixels; a desktop scale factor would blur or crop it.
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
         qt_ = std::make_unique<QApplication>(argc_, argv_);
     }
     vcl::InstallAccessibility();
     auto *style = new ClassicStyle;
     QApplication::setStyle(style);  // Qt takes ownership
-    QApplication::setPalette(style->standardPalette());
+    const QPalette colours = style->standardPalette();
+    QApplication::setPalette(colours);
+    QToolTip::setPalette(colours);  // hints keep a palette of their own
+
+    vcl::LoadApplicationFonts();
+    // Without a class name this also drops the fonts a desktop theme sets for menus, hints
+    // and message boxes, so that they all use this one.
+    const QFont desktop = vcl::ClassicFont(QString::fromLatin1(vcl::desktop_font_family),
+                                           vcl::desktop_font_pixels);
+    QApplication::setFont(desktop);
+    QToolTip::setFont(desktop);
 }
 
 void TApplication::Adopt(std::unique_ptr<TForm> form)

@@ -11,13 +11,27 @@ TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
     setFrame(true);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setMaxLength(std::numeric_limits<int>::max());  // Qt would cut a pasted text at 32767
-    // Qt paints a selection in an unfocused entry too; with the window inactive (a message
-    // box up) the entry keeps its selection but must not show it.
-    QPalette colours = palette();
-    colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Base));
-    colours.setColor(QPalette::Inactive, QPalette::HighlightedText, colours.color(QPalette::Text));
-    setPalette(colours);
     connect(this, &QLineEdit::textEdited, this, [this] { vcl::Dispatch(OnChange, this); });
+}
+
+void TEdit::SetAutoSize(bool on)
+{
+    auto_size_ = on;
+    FitHeight();
+}
+
+void TEdit::FitHeight()
+{
+    constexpr int edge_and_gaps = 2 * (2 + 2);
+    if (auto_size_)
+        resize(width(), fontMetrics().height() + edge_and_gaps);
+}
+
+void TEdit::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        FitHeight();
 }
 
 void TEdit::focusInEvent(QFocusEvent *event)

@@ -18,6 +18,17 @@ public:
     QString Text() const { return text(); }
     void SetText(const QString &text) { setText(text); }  // runs no OnChange
 
+    // On, the height follows the font: its line, the 3-D edge and a two-pixel gap above and
+    // below. The top edge stays where it is.
+    void SetAutoSize(bool on);
+    bool AutoSize() const { return auto_size_; }
+
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void FitHeight();
+
+    bool auto_size_ = false;
 };

@@ -1,5 +1,6 @@
 #include "vcl/tform.h"
 
+#include "vcl/classicfont.h"
 #include "vcl/dispatch.h"
 #include "vcl/tedit.h"
 #include "vcl/treader.h"
@@ -58,10 +59,7 @@ void TForm::LoadLayout(const vcl::FormSpec &form, std::span<const vcl::ControlSp
         setFixedSize(form.client_width, form.client_height);
     centre_at_first_show_ = form.centred;
 
-    QFont font(QString::fromLatin1(form.font_family));
-    font.setPixelSize(form.font_pixel_size);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
+    setFont(vcl::ClassicFont(QString::fromLatin1(form.font_family), form.font_pixel_size));
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);

@@ -126,6 +126,8 @@ QWidget *TReader::Create(const vcl::ControlSpec &row, QWidget *parent)
     control->move(where.topLeft());
     if (auto *label = qobject_cast<TLabel *>(control); !label || !label->AutoSize())
         control->resize(where.size());
+    if (auto *edit = qobject_cast<TEdit *>(control))
+        edit->SetAutoSize(row.auto_size);
     if (row.cursor == vcl::Cursor::HandPoint)
         control->setCursor(Qt::PointingHandCursor);
     if (row.hint && row.show_hint)

@@ -40,21 +40,32 @@ QRect TStaticText::CaptionArea() const
 
 QFont TStaticText::CondensedFont(int width) const
 {
+    const QString caption = text();
+    const int natural = fontMetrics().horizontalAdvance(caption);
+    auto advanceIn = [&](const QFont &f) { return QFontMetrics(f).horizontalAdvance(caption); };
+    QFont condensed = font();
+
+    condensed.setStretch(99);
+    if (advanceIn(condensed) >= natural) {
+        // A bitmap font has no narrower glyphs: the gaps between them close instead, a pixel
+        // at a time, and every glyph stays as it was drawn.
+        condensed.setStretch(QFont::Unstretched);
+        for (int tighter = 1; advanceIn(condensed) > width && tighter < max_tightening; ++tighter)
+            condensed.setLetterSpacing(QFont::AbsoluteSpacing, -tighter);
+        return condensed;
+    }
+
     // The widest stretch at which the caption fits: the font's own hinted glyphs at integer
     // advances stay crisper than a painter scaled on x, which blurs the gaps between digits.
-    const QString caption = text();
     auto advanceAt = [&](int stretch) {
-        QFont f = font();
-        f.setStretch(stretch);
-        return QFontMetrics(f).horizontalAdvance(caption);
+        condensed.setStretch(stretch);
+        return advanceIn(condensed);
     };
-    int stretch = std::clamp(100 * width / std::max(1, fontMetrics().horizontalAdvance(caption)),
-                             1, 99);
+    int stretch = std::clamp(100 * width / std::max(1, natural), 1, 99);
     while (stretch > 1 && advanceAt(stretch) > width)
         --stretch;
     while (stretch < 99 && advanceAt(stretch + 1) <= width)
         ++stretch;
-    QFont condensed = font();
     condensed.setStretch(stretch);
     return condensed;
 }

@@ -24,4 +24,6 @@ protected:
 
 private:
     QFont CondensedFont(int width) const;
+
+    static constexpr int max_tightening = 2;  // pixels taken from each gap between glyphs
 };

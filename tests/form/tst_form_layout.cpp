@@ -2,24 +2,29 @@
 // the window's frame, font and colour; the Tab chain; what the painted frames look like.
 
 #include "formfixture.h"
-#include "kavrel/version.h"
 #include "resources/schematic.h"
+#include "ui/Unit_Kavrel_layout.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QProxyStyle>
 #include <QTest>
-#include <QUrl>
+
+#include <array>
 
 class TestFormLayout : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { testApplication(); }  // the data functions need its fonts
     void init() { testApplication(); }
     void cleanup() { QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty()); }
 
     void controls_data();
     void controls();
+    void readerRules_data();
+    void readerRules();
     void window();
     void startingState();
     void tabChain();
@@ -28,51 +33,32 @@ private slots:
     void paintedEdges();
 };
 
-void TestFormLayout::controls_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("parent");
-    QTest::addColumn<QRect>("geometry");  // a label keeps left and top, and sizes to its caption
-    QTest::addColumn<QString>("caption");
+namespace {
 
-    const QString form = QStringLiteral("Form_Kavrel");
-    const QString group = QStringLiteral("GrpBx_StepDown");
-    auto row = [](const char *name, const char *kind, const QString &parent, QRect geometry,
-                  const char *caption) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << parent
-                            << geometry << QString::fromLatin1(caption);
-    };
-    QTest::newRow("Lbl_WebSite") << "Lbl_WebSite" << "TLabel" << form << QRect(432, 8, 135, 16)
-                                 << QUrl(QString::fromLatin1(kavrel::website_url)).host();
-    row("GrpBx_StepDown", "TGroupBox", form, {424, 32, 145, 337}, "  Parameters  ");
-    row("Lbl_R1", "TLabel", group, {16, 24, 51, 16}, "R1(ohm)");
-    row("Lbl_R2", "TLabel", group, {16, 48, 51, 16}, "R2(ohm)");
-    row("Lbl_RA", "TLabel", group, {16, 72, 53, 16}, "RA(ohm)");
-    row("Lbl_RB", "TLabel", group, {16, 96, 53, 16}, "RB(ohm)");
-    row("Lbl_Vout", "TLabel", group, {8, 312, 47, 16}, "Vout (V)");
-    row("Lbl_RC", "TLabel", group, {16, 120, 53, 16}, "RC(ohm)");
-    row("Lbl_RD", "TLabel", group, {16, 144, 54, 16}, "RD(ohm)");
-    row("Bevel1", "TBevel", group, {2, 18, 141, 263}, "");
-    row("Lbl_Radj", "TLabel", group, {8, 288, 66, 16}, "Radj (ohm)");
-    row("Edt_R1", "TEdit", group, {80, 20, 49, 24}, "220");
-    row("Edt_R2", "TEdit", group, {80, 44, 49, 24}, "2200");
-    row("Edt_RA", "TEdit", group, {80, 68, 49, 24}, "10000");
-    row("Edt_RB", "TEdit", group, {80, 92, 49, 24}, "10000");
-    row("Stxt_Vout", "TStaticText", group, {80, 310, 57, 20}, "");
-    row("Edt_RC", "TEdit", group, {80, 116, 49, 24}, "10000");
-    row("Edt_RD", "TEdit", group, {80, 140, 49, 24}, "10000");
-    row("ChkBx_SWA", "TCheckBox", group, {16, 176, 97, 20}, "SA ON");
-    row("ChkBx_SWB", "TCheckBox", group, {16, 200, 97, 20}, "SB ON");
-    row("ChkBx_SWC", "TCheckBox", group, {16, 224, 97, 20}, "SC ON");
-    row("ChkBx_SWD", "TCheckBox", group, {16, 248, 97, 20}, "SD ON");
-    row("Stxt_Radj", "TStaticText", group, {80, 286, 57, 20}, "");
-    row("Btn_Calc", "TButton", form, {424, 376, 145, 28}, "Calculate");
-    row("Pnl_Kavrel", "TPanel", form, {8, 8, 404, 398}, "");
-    row("Img_StepUp", "TImage", QStringLiteral("Pnl_Kavrel"), {2, 2, 400, 394}, "");
+const char *className(vcl::Kind kind)
+{
+    switch (kind) {
+    case vcl::Kind::Label: return "TLabel";
+    case vcl::Kind::GroupBox: return "TGroupBox";
+    case vcl::Kind::Bevel: return "TBevel";
+    case vcl::Kind::Edit: return "TEdit";
+    case vcl::Kind::CheckBox: return "TCheckBox";
+    case vcl::Kind::StaticText: return "TStaticText";
+    case vcl::Kind::Button: return "TButton";
+    case vcl::Kind::Panel: return "TPanel";
+    case vcl::Kind::Image: return "TImage";
+    }
+    return "";
 }
 
-namespace {
+// The form's font made here, apart from the form, so that the expected widths do not come
+// from the widgets under test.
+QFontMetrics formFontMetrics()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(16);
+    return QFontMetrics(font);
+}
 
 QString captionOf(QWidget *w)
 {
@@ -89,9 +75,28 @@ QString captionOf(QWidget *w)
 
 }  // namespace
 
+void TestFormLayout::controls_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+
+    // In the form's own font every control shows at its stored place and size, the labels'
+    // widths included; only the web-site label's width follows the address it shows.
+    for (const vcl::ControlSpec &row : kavrel::layout::controls_Kavrel()) {
+        QRect geometry(row.left, row.top, row.width, row.height);
+        const QString caption = QString::fromLatin1(row.caption ? row.caption : "");
+        if (qstrcmp(row.name, "Lbl_WebSite") == 0)
+            geometry.setWidth(formFontMetrics().horizontalAdvance(caption));
+        QTest::newRow(row.name) << QString::fromLatin1(className(row.kind))
+                                << QString::fromLatin1(row.parent ? row.parent : "Form_Kavrel")
+                                << geometry << caption;
+    }
+}
+
 void TestFormLayout::controls()
 {
-    QFETCH(QString, name);
     QFETCH(QString, kind);
     QFETCH(QString, parent);
     QFETCH(QRect, geometry);
@@ -99,20 +104,91 @@ void TestFormLayout::controls()
 
     FormFixture form;
     QVERIFY(form.shownAndActive());
-    auto *control = form->FindComponent<QWidget>(name.toStdString());
+    auto *control = form->FindComponent<QWidget>(QTest::currentDataTag());
     QVERIFY(control);
     QCOMPARE(QString::fromLatin1(control->metaObject()->className()), kind);
     QCOMPARE(control->parentWidget()->objectName(), parent);
     QCOMPARE(captionOf(control), caption);
-    QCOMPARE(control->pos(), geometry.topLeft());
-    if (kind == QLatin1String("TLabel")) {
-        const QFontMetrics metrics = control->fontMetrics();
-        QCOMPARE(control->height(), 16);
-        QCOMPARE(control->width(), metrics.horizontalAdvance(caption));
-    } else {
-        QCOMPARE(control->size(), geometry.size());
-    }
+    QCOMPARE(control->geometry(), geometry);
     QVERIFY(control->isVisible());
+}
+
+// A layout of the test's own, stored at sizes the reader must not keep: auto-sized labels and
+// entries, and controls aligned to a group's or a panel's inner area.
+class RulesForm : public TForm {
+public:
+    explicit RulesForm(std::span<const vcl::ControlSpec> controls)
+    {
+        const vcl::FormSpec layout{.name = "Form_Rules", .caption = "Rules", .left = 0, .top = 0,
+                                   .client_width = 400, .client_height = 300,
+                                   .font_family = "MS Sans Serif", .font_pixel_size = 16};
+        LoadLayout(layout, controls);
+    }
+};
+
+void TestFormLayout::readerRules_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("shown");
+    using vcl::Kind;
+    // Group at 10, 10, 150 x 200: inner area 2 in from each side, and below the caption line
+    // (16) plus 2 at the top. Panels: 1 pixel in per bevel.
+    QTest::newRow("auto-size label: caption's advance, the font's line")
+        << "Lbl_Auto" << QRect(5, 6, 51, 16);
+    QTest::newRow("auto-size label with a wider caption") << "Lbl_Wide" << QRect(5, 30, 66, 16);
+    QTest::newRow("label without auto-size keeps its stored size")
+        << "Lbl_Fixed" << QRect(5, 60, 30, 40);
+    QTest::newRow("entry: its height follows the font") << "Edt_Auto" << QRect(200, 6, 49, 24);
+    QTest::newRow("entry without auto-size keeps its height") << "Edt_Fixed" << QRect(200, 40, 49, 31);
+    QTest::newRow("aligned to the top of a group's inner area") << "Bvl_Top" << QRect(2, 18, 146, 50);
+    QTest::newRow("stored inside the group, not aligned") << "Lbl_InGroup" << QRect(7, 100, 53, 16);
+    QTest::newRow("filling a two-bevel panel's inner area") << "Img_Two" << QRect(2, 2, 96, 46);
+    QTest::newRow("filling a one-bevel panel's inner area") << "Img_One" << QRect(1, 1, 98, 48);
+}
+
+void TestFormLayout::readerRules()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, shown);
+    using vcl::Align;
+    using vcl::Edge;
+    using vcl::Kind;
+    const std::array rows{
+        vcl::ControlSpec{.name = "Lbl_Auto", .kind = Kind::Label, .parent = nullptr,
+                         .left = 5, .top = 6, .width = 10, .height = 40, .caption = "R1(ohm)"},
+        vcl::ControlSpec{.name = "Lbl_Wide", .kind = Kind::Label, .parent = nullptr,
+                         .left = 5, .top = 30, .width = 10, .height = 10, .caption = "Radj (ohm)"},
+        vcl::ControlSpec{.name = "Lbl_Fixed", .kind = Kind::Label, .parent = nullptr,
+                         .left = 5, .top = 60, .width = 30, .height = 40, .caption = "Radj (ohm)",
+                         .auto_size = false},
+        vcl::ControlSpec{.name = "Edt_Auto", .kind = Kind::Edit, .parent = nullptr,
+                         .left = 200, .top = 6, .width = 49, .height = 31, .caption = "1"},
+        vcl::ControlSpec{.name = "Edt_Fixed", .kind = Kind::Edit, .parent = nullptr,
+                         .left = 200, .top = 40, .width = 49, .height = 31, .caption = "1",
+                         .auto_size = false},
+        vcl::ControlSpec{.name = "Grp", .kind = Kind::GroupBox, .parent = nullptr,
+                         .left = 10, .top = 110, .width = 150, .height = 180, .caption = "Group"},
+        vcl::ControlSpec{.name = "Bvl_Top", .kind = Kind::Bevel, .parent = "Grp",
+                         .left = 40, .top = 40, .width = 10, .height = 50, .align = Align::Top},
+        vcl::ControlSpec{.name = "Lbl_InGroup", .kind = Kind::Label, .parent = "Grp",
+                         .left = 7, .top = 100, .width = 1, .height = 1, .caption = "RA(ohm)"},
+        vcl::ControlSpec{.name = "Pnl_Two", .kind = Kind::Panel, .parent = nullptr,
+                         .left = 200, .top = 100, .width = 100, .height = 50,
+                         .bevel_outer = Edge::Raised, .bevel_inner = Edge::Lowered},
+        vcl::ControlSpec{.name = "Img_Two", .kind = Kind::Image, .parent = "Pnl_Two",
+                         .left = 0, .top = 0, .width = 5, .height = 5, .align = Align::Client},
+        vcl::ControlSpec{.name = "Pnl_One", .kind = Kind::Panel, .parent = nullptr,
+                         .left = 200, .top = 200, .width = 100, .height = 50,
+                         .bevel_outer = Edge::Raised, .bevel_inner = Edge::None},
+        vcl::ControlSpec{.name = "Img_One", .kind = Kind::Image, .parent = "Pnl_One",
+                         .left = 0, .top = 0, .width = 5, .height = 5, .align = Align::Client},
+    };
+    RulesForm form(rows);
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *control = form.FindComponent<QWidget>(name.toStdString());
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), shown);
 }
 
 void TestFormLayout::window()
@@ -127,8 +203,10 @@ void TestFormLayout::window()
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(form->font().family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QFontInfo(form->font()).family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(form->fontMetrics().height(), 16);
+    QCOMPARE(form->fontMetrics().ascent(), 13);  // character height 13
+    QVERIFY(form->font().styleStrategy() & QFont::NoAntialias);
     QCOMPARE(form->palette().color(QPalette::Window), form->palette().color(QPalette::Button));
     auto *style = qobject_cast<QProxyStyle *>(QApplication::style());
     QVERIFY(style && style->baseStyle());

@@ -377,7 +377,8 @@ void TestVcl::resultFieldShowsTheWholeCaption()
         QCOMPARE(painted, natural);
         return;
     }
-    QCOMPARE(naturalInk.right(), inner.right());  // the plain label does cut it off
+    // The plain label does run into the edge (a bitmap glyph may end in a blank column).
+    QVERIFY(naturalInk.right() >= inner.right() - 1);
     QVERIFY2(ink.right() < inner.right() && ink.right() >= inner.right() - 3,
              qPrintable(QStringLiteral("ink ends at %1, the inner area at %2")
                             .arg(ink.right()).arg(inner.right())));
