@@ -3,6 +3,8 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLayout>
 
 TMessageForm::TMessageForm(QMessageBox::Icon icon, const QString &caption, const QString &text)
@@ -20,6 +22,10 @@ int TMessageForm::MinimumWidthForCaption() const
     // manager with a bold title and three buttons cuts down to "Ka...ion".
     QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     title.setBold(true);
+    // The window manager draws it at the desktop's font DPI, which the application itself
+    // does not follow.
+    if (const QScreen *screen = QGuiApplication::primaryScreen(); screen && title.pointSizeF() > 0)
+        title.setPixelSize(qRound(title.pointSizeF() * screen->logicalDotsPerInchY() / 72.0));
     return QFontMetrics(title).horizontalAdvance(windowTitle()) + title_bar_furniture;
 }
 

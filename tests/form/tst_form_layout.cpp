@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QPainter>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QProxyStyle>
@@ -29,6 +30,7 @@ private slots:
     void startingState();
     void tabChain();
     void entrySelectsAllOnTabButNotOnClick();
+    void largestEntryShowsWhole();
     void paintedEdges_data();
     void paintedEdges();
 };
@@ -276,6 +278,45 @@ void TestFormLayout::entrySelectsAllOnTabButNotOnClick()
     QTest::mouseClick(form->Edt_RB, Qt::LeftButton, Qt::NoModifier, QPoint(30, 12));
     QCOMPARE(QApplication::focusWidget(), form->Edt_RB);
     QVERIFY(!form->Edt_RB->hasSelectedText());
+}
+
+// Columns of the picture that hold any pixel other than the background.
+static QList<int> inkColumns(const QImage &picture, const QRect &area, QRgb background)
+{
+    QList<int> columns;
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (picture.pixel(x, y) != background) {
+                columns << x;
+                break;
+            }
+    return columns;
+}
+
+void TestFormLayout::largestEntryShowsWhole()
+{
+    FormFixture form;
+    QVERIFY(form.shownAndActive());
+    form.retype(form->Edt_R2, QStringLiteral("100000"));
+    form.key(Qt::Key_Tab);  // the focus leaves; the entry must not stay scrolled
+    TEdit *entry = form->Edt_R2;
+    const QImage shown = entry->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb white = entry->palette().color(QPalette::Base).rgb();
+    const QList<int> ink = inkColumns(shown, entry->rect().adjusted(2, 2, -2, -2), white);
+
+    // The same text drawn on its own in the same font: every column of it must be there.
+    QImage alone(100, entry->height(), QImage::Format_RGB32);
+    alone.fill(white);
+    QPainter painter(&alone);
+    painter.setFont(entry->font());
+    painter.setPen(Qt::black);
+    painter.drawText(10, 16, QStringLiteral("100000"));
+    painter.end();
+    const QList<int> whole = inkColumns(alone, alone.rect(), white);
+    QVERIFY(!whole.isEmpty());
+    QCOMPARE(ink.size(), whole.size());
+    QCOMPARE(ink.last() - ink.first(), whole.last() - whole.first());
+    QVERIFY2(ink.last() < entry->width() - 2, "the last digit stays inside the edge");
 }
 
 void TestFormLayout::paintedEdges_data()

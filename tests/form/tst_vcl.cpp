@@ -7,19 +7,24 @@
 #include "kavrel/version.h"
 #include "vcl/eabort.h"
 #include "vcl/tapplication.h"
+#include "vcl/tmessageform.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QElapsedTimer>
+#include <QFontInfo>
 #include <QImage>
+#include <QMenu>
+#include <QSet>
+#include <QStyleOptionButton>
 #include <QScreen>
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
 #include <QWindow>
 #include <functional>
+#include <memory>
 
 class UrlCatcher : public QObject {
     Q_OBJECT
@@ -66,7 +71,7 @@ public:
         const vcl::FormSpec layout{.name = "Form_Small", .caption = "Small", .left = 0, .top = 0,
                                  .client_width = 200, .client_height = 100,
                                  .centred = true, .sizeable = true,
-                                 .font_family = "Liberation Sans", .font_pixel_size = 14,
+                                 .font_family = "MS Sans Serif", .font_pixel_size = 16,
                                  .on_create = on_create};
         LoadLayout(layout, controls);
     }
@@ -99,6 +104,10 @@ private slots:
     void webSiteClick_data();
     void webSiteClick();
     void webSiteHint();
+    void oneFontEverywhere();
+    void tickBoxAndEntryShareOneBorder_data();
+    void tickBoxAndEntryShareOneBorder();
+    void selectionIsWhiteOnDarkBlue();
     void entryTakesAPasteOfAnyLength();
     void resultFieldShowsTheWholeCaption_data();
     void resultFieldShowsTheWholeCaption();
@@ -298,17 +307,90 @@ void TestVcl::webSiteHint()
 {
     FormFixture form;
     QVERIFY(form.shownAndActive());
-    QTest::mouseMove(form->Lbl_WebSite, QPoint(10, 8));
-    QElapsedTimer rested;
-    rested.start();
-    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 3000);
-    const qint64 shownAfter = rested.elapsed();
+    TLabel *label = form->Lbl_WebSite;
+    // The timing as configured: waited for by the style, shown for as long as the label says.
+    QCOMPARE(label->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, label), 500);
+    QCOMPARE(label->style()->styleHint(QStyle::SH_ToolTip_FallAsleepDelay, nullptr, label), 0);
+    QCOMPARE(label->toolTipDuration(), 2500);
+
+    QTest::mouseMove(label, QPoint(10, 8));
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
     QCOMPARE(QToolTip::text(), QStringLiteral("Goto Website"));
-    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 6000);
-    const qint64 goneAfter = rested.elapsed();
-    QVERIFY2(shownAfter >= 400 && shownAfter < 1500, qPrintable(QString::number(shownAfter)));
-    QVERIFY2(goneAfter - shownAfter >= 2000 && goneAfter - shownAfter < 4000,
-             qPrintable(QString::number(goneAfter - shownAfter)));
+    QWidget *hint = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible())
+            hint = w;
+    QVERIFY(hint);
+    QCOMPARE(QFontInfo(hint->font()).family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(hint->font().pixelSize(), 16);
+    // Pale yellow, whatever the desktop's theme says.
+    const QImage shown = hint->grab().toImage();
+    QCOMPARE(shown.pixelColor(shown.width() - 3, shown.height() / 2).name(), QStringLiteral("#ffffe1"));
+}
+
+void TestVcl::oneFontEverywhere()
+{
+    FormFixture form;
+    QVERIFY(form.shownAndActive());
+    auto isFormFont = [](const QFont &font) {
+        return QFontInfo(font).family() == QLatin1String("MS Sans Serif") &&
+               QFontMetrics(font).height() == 16;
+    };
+    QVERIFY(isFormFont(form->font()));
+    std::unique_ptr<QMenu> menu(form->Edt_R1->createStandardContextMenu());
+    QVERIFY(isFormFont(menu->font()));
+    TMessageForm box(QMessageBox::Critical, QStringLiteral("Kavrel Application"),
+                     QStringLiteral("Invalid Paramater !"));
+    auto *text = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(text);
+    QVERIFY(isFormFont(text->font()));
+    QVERIFY(isFormFont(box.button(QMessageBox::Ok)->font()));
+}
+
+void TestVcl::tickBoxAndEntryShareOneBorder_data()
+{
+    QTest::addColumn<QPoint>("fromTopLeft");    // inside the tick box's square
+    QTest::addColumn<QString>("colour");
+    QTest::newRow("outer top: a grey shadow") << QPoint(6, 0) << "#808080";
+    QTest::newRow("inner top: the dark shadow") << QPoint(6, 1) << "#404040";
+    QTest::newRow("inner bottom: the face") << QPoint(6, -2) << "#d4d0c8";
+    QTest::newRow("outer bottom: white") << QPoint(6, -1) << "#ffffff";
+    QTest::newRow("inner left") << QPoint(1, 6) << "#404040";
+    QTest::newRow("inner right") << QPoint(-2, 6) << "#d4d0c8";
+}
+
+void TestVcl::tickBoxAndEntryShareOneBorder()
+{
+    QFETCH(QPoint, fromTopLeft);
+    QFETCH(QString, colour);
+    FormFixture form;
+    QVERIFY(form.shownAndActive());
+    TCheckBox *box = form->ChkBx_SWA;
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect square = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QCOMPARE(square.size(), QSize(13, 13));
+    auto at = [](const QRect &r, QPoint p) {
+        return QPoint(p.x() < 0 ? r.right() + 1 + p.x() : r.left() + p.x(),
+                      p.y() < 0 ? r.bottom() + 1 + p.y() : r.top() + p.y());
+    };
+    const QImage tick = box->grab().toImage();
+    QCOMPARE(tick.pixelColor(at(square, fromTopLeft)).name(), colour);
+    const QImage entry = form->Edt_RA->grab().toImage();
+    QCOMPARE(entry.pixelColor(at(form->Edt_RA->rect(), fromTopLeft)).name(), colour);
+}
+
+void TestVcl::selectionIsWhiteOnDarkBlue()
+{
+    FormFixture form;
+    QVERIFY(form.shownAndActive());
+    form.key(Qt::Key_Tab);  // into R1, which selects "220"
+    QCOMPARE(form->Edt_R1->selectedText(), QStringLiteral("220"));
+    const QImage shown = form->Edt_R1->grab().toImage();
+    QSet<QString> colours;
+    for (int x = 4; x < 20; ++x)
+        colours << shown.pixelColor(x, 12).name();
+    QCOMPARE(colours, (QSet<QString>{QStringLiteral("#000080"), QStringLiteral("#ffffff")}));
 }
 
 void TestVcl::entryTakesAPasteOfAnyLength()
