@@ -71,7 +71,8 @@ fi
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=$display QT_QPA_PLATFORM=xcb kavrel >/dev/null 2>&1 &
+kavrel_errors=$(mktemp)
+DISPLAY=$display QT_QPA_PLATFORM=xcb kavrel >/dev/null 2>"$kavrel_errors" &
 kavrel_pid=$!
 window=''
 for _ in $(seq 100); do
@@ -90,6 +91,10 @@ fi
 kill "$kavrel_pid" 2>/dev/null || true
 wait "$kavrel_pid" 2>/dev/null || true
 kavrel_pid=''
+# The package's own copy of the form's font, found where it was installed.
+grep -q 'is not installed' "$kavrel_errors" && fail "kavrel fell back: $(cat "$kavrel_errors")" \
+  || pass "kavrel found the form's font"
+rm -f "$kavrel_errors"
 
 # Remove it, then nothing of the package may remain; folders that were here before may.
 kavrel_as_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q kavrel >/dev/null

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch tree and checks that the pieces find each other there:
 # the desktop entry's Exec and Icon, the metainfo's launchable (appstreamcli validate-tree),
-# every icon size, the manual pages and the completion.
+# every icon size, the manual pages, the completion, and the program's font.
 #   install-tree.sh BUILD_DIR SCRATCH_DIR PROGRAM...
 # CMAKE and APPSTREAMCLI name the tools the build found; by default, those on PATH.
 set -u
@@ -34,6 +34,14 @@ need share/man/man1/kavrel-calc.1.gz "manual page"
 gzip -t "$usr"/share/man/man1/*.gz || failures=$((failures + 1))
 need share/bash-completion/completions/kavrel-calc "bash completion"
 need share/doc/kavrel/copyright "licence"
+need share/kavrel/fonts/ms_sans_serif_16.ttf "the form's font"
+need share/kavrel/fonts/ms_sans_serif.copyright "the form's font's copyright file"
+if [[ " $* " == *" kavrel "* ]]; then
+  # The program finds its font beside itself, wherever the tree is, with no data path to help.
+  notes=$(XDG_DATA_DIRS=$scratch/none XDG_DATA_HOME=$scratch/none QT_QPA_PLATFORM=offscreen \
+          timeout 3 "$usr/bin/kavrel" 2>&1 >/dev/null)
+  [[ $notes != *"is not installed"* ]] || { echo "FAIL: the installed kavrel: $notes"; failures=$((failures + 1)); }
+fi
 
 out=$("$appstreamcli" validate-tree --no-net --strict "$usr" 2>&1) || { echo "$out"; failures=$((failures + 1)); }
 

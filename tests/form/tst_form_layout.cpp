@@ -316,7 +316,9 @@ void TestFormLayout::largestEntryShowsWhole()
     QVERIFY(!whole.isEmpty());
     QCOMPARE(ink.size(), whole.size());
     QCOMPARE(ink.last() - ink.first(), whole.last() - whole.first());
-    QVERIFY2(ink.last() < entry->width() - 2, "the last digit stays inside the edge");
+    // Not scrolled: a clear column between the 3-D edge and the first and last digit.
+    QVERIFY2(ink.first() >= 3, qPrintable(QString::number(ink.first())));
+    QVERIFY2(ink.last() <= entry->width() - 4, qPrintable(QString::number(ink.last())));
 }
 
 void TestFormLayout::paintedEdges_data()
