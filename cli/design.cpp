@@ -2,6 +2,7 @@
 // they really give and the command and entries that reproduce them.
 
 #include "commands.h"
+#include "number_option.h"
 #include "text.h"
 
 #include "calc/core/design.h"
@@ -32,15 +33,19 @@ constexpr std::string_view help_template =
     "entries that reproduce the design in the window.\n"
     "\n"
     "Options:\n"
-    "  --vout V              the output with no switch closed (required)\n"
+    "  --vout V              the output with no switch closed (required);\n"
+    "                        {vout}, the most that entries\n"
+    "                        of {range} can give\n"
     "  --steps V,V,...       one to four step targets, one per switch, each below the one\n"
-    "                        before: cumulative by default (A, A+B, A+B+C, A+B+C+D)\n"
+    "                        before: cumulative by default (A, A+B, A+B+C, A+B+C+D);\n"
+    "                        each {steps}\n"
     "  --single              each step closes its own switch alone; each target below --vout\n"
-    "  --r1 OHM|auto         the upper resistor (default {R1}); auto picks the largest\n"
-    "                        standard value whose divider current Vref / R1 is at least\n"
-    "                        the minimum load\n"
+    "  --r1 OHM|auto         the upper resistor, {r1} (default {R1});\n"
+    "                        auto picks the largest standard value whose divider current\n"
+    "                        Vref / R1 is at least the minimum load\n"
     "  --series NAME         E6, E12, E24, E48, E96 or E192 (IEC 60063; default E24)\n"
-    "  --min-load MA         the minimum load for --r1 auto, in mA (default 10)\n"
+    "  --min-load MA         the minimum load for --r1 auto, {min-load}\n"
+    "                        (default {default min-load})\n"
     "  --search              try the neighbouring standard values too and keep the set\n"
     "                        with the smallest worst step error\n"
     "  --format FORMAT       table (the default), csv or json\n"
@@ -76,34 +81,49 @@ struct Settings {
     Format format = Format::table;
 };
 
+// The numeric options and what each can physically be. A target above what R1 at the bottom
+// of the entries' range and R2 at the top give cannot be met by any design.
+constexpr core::Range resistances = core::resistance_range;
+constexpr double highest_output =
+    static_cast<double>(core::reference_voltage) * (1 + resistances.upper / resistances.lower);
+constexpr NumberOption r1_option{"r1", "auto or a resistance",
+                                 {{resistances.lower, true}, {resistances.upper, true}, "ohm"}};
+constexpr NumberOption vout_option{"vout", "a voltage", {{0, false}, {highest_output, true}, "V"}};
+constexpr NumberOption steps_option{"steps", "one to four voltages separated by commas, each",
+                                    vout_option.range};
+constexpr NumberOption min_load_option{"min-load", "a current", {{0, false}, {10000, true}, "mA"}};
+constexpr std::array number_options{r1_option, vout_option, steps_option, min_load_option};
+
+std::string help_text()
+{
+    Fields fields = range_fields(number_options);
+    const auto min_load_ma = static_cast<double>(core::DesignRequest{}.min_load * 1000);
+    fields.emplace_back("default min-load", plain(min_load_ma));
+    return filled(help_template, fields);
+}
+
 // The settings from the options, or the usage error's message.
 std::optional<std::string> read_settings(const Arguments &arguments, Settings &s)
 {
     core::DesignRequest &r = s.request;
-    r.r1 = core::read_resistance(core::info(core::Entry::R1).default_text);
-    if (const auto text = arguments.value("r1")) {
-        if (*text == "auto") {
-            r.r1.reset();
-        } else {
-            const auto ohm = parse_number(*text);
-            if (!ohm)
-                return "--r1 needs a resistance in ohm or auto, not " + quoted(*text);
-            r.r1 = *ohm;
-        }
+    if (arguments.value("r1") == "auto") {
+        r.r1.reset();
+    } else {
+        double r1 = core::read_resistance(core::info(core::Entry::R1).default_text);
+        if (auto message = read_number(arguments, r1_option, r1))
+            return message;
+        r.r1 = r1;
     }
-    const auto vout = arguments.value("vout");
-    if (!vout)
+    if (!arguments.has("vout"))
         return std::string("--vout V is required");
-    const auto v = parse_number(*vout);
-    if (!v)
-        return "--vout needs a voltage, not " + quoted(*vout);
-    r.vout = *v;
-    if (const auto text = arguments.value("steps")) {
-        const auto steps = parse_numbers(*text, ',');
-        if (!steps || steps->size() > 4)
-            return "--steps needs one to four voltages separated by commas, not " + quoted(*text);
-        r.steps.assign(steps->begin(), steps->end());
-    }
+    double vout = 0;
+    if (auto message = read_number(arguments, vout_option, vout))
+        return message;
+    r.vout = vout;
+    std::vector<double> steps;
+    if (auto message = read_numbers(arguments, steps_option, ',', 1, 4, steps))
+        return message;
+    r.steps.assign(steps.begin(), steps.end());
     r.mode = arguments.has("single") ? core::StepMode::single : core::StepMode::cumulative;
     r.search = arguments.has("search");
     if (const auto text = arguments.value("series")) {
@@ -112,12 +132,10 @@ std::optional<std::string> read_settings(const Arguments &arguments, Settings &s
             return "--series is one of E6, E12, E24, E48, E96, E192, not " + quoted(*text);
         r.series = *series;
     }
-    if (const auto text = arguments.value("min-load")) {
-        const auto ma = parse_number(*text);
-        if (!ma || !(*ma > 0))
-            return "--min-load needs a current in mA above 0, not " + quoted(*text);
-        r.min_load = static_cast<core::extended>(*ma) / 1000;
-    }
+    auto ma = static_cast<double>(r.min_load * 1000);
+    if (auto message = read_number(arguments, min_load_option, ma))
+        return message;
+    r.min_load = static_cast<core::extended>(ma) / 1000;
     return read_format(arguments, s.format);
 }
 
@@ -159,7 +177,9 @@ std::string why(const core::DesignRequest &r, const core::Unreachable &u)
         const int target = owner ? static_cast<int>(*owner) : -1;
         const double ideal = static_cast<double>(u.ideal);
         const std::string head = std::string(core::name_of(u.entry)) + ": " + target_name(r, target);
-        if (!(ideal > 0 && std::isfinite(ideal)))  // the standard values before it already give less
+        // Only an extra joins values chosen before it; these may already give less than its
+        // step. R2's ideal is finite and positive for every target the options accept.
+        if (owner && !(ideal > 0 && std::isfinite(ideal)))
             return head + " lies above what the standard values chosen before it give; the "
                           "step is too close to the one it follows";
         return head + " needs " + core::two_decimals(ideal) + " ohm, outside " +
@@ -252,13 +272,29 @@ std::string as_json(const core::Design &d)
     return out + "],\n\"command\":" + json_string(command(d)) + "}\n";
 }
 
+// The first figure of the design that is infinite or not a number, by name; nothing where
+// every one is a number that can be shown.
+std::optional<std::string> not_finite(const core::Design &d)
+{
+    for (const auto &v : d.values) {
+        if (!std::isfinite(static_cast<double>(v.ideal)) || !std::isfinite(v.chosen))
+            return std::string(core::name_of(v.entry));
+    }
+    for (const auto &step : d.steps) {
+        if (!std::isfinite(static_cast<double>(step.target)) || !std::isfinite(step.vout) ||
+            !std::isfinite(step.error_pct))
+            return "step " + step_label(step, true);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int run_design(std::span<char *const> args)
 {
     Settings s;
-    static const std::string help_text = filled(help_template);
-    auto started = start_command(args, option_specs(), {"design", help_text, usage_lines},
+    static const std::string help = help_text();
+    auto started = start_command(args, option_specs(), {"design", help, usage_lines},
                                  [&](const Arguments &given) { return read_settings(given, s); });
     if (const int *status = std::get_if<int>(&started))
         return *status;
@@ -269,6 +305,11 @@ int run_design(std::span<char *const> args)
         return Status::failure;
     }
     const auto &d = std::get<core::Design>(outcome);
+    if (const auto figure = not_finite(d)) {
+        write_err(std::string(program) + ": design: " + *figure +
+                  " comes out beyond any number; nothing is shown\n");
+        return Status::failure;
+    }
     switch (s.format) {
     case Format::table: write_out(as_table(s.request, d)); break;
     case Format::csv: write_out(as_csv(d)); break;

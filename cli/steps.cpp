@@ -2,6 +2,7 @@
 // the divider's current and the power in each resistor.
 
 #include "commands.h"
+#include "number_option.h"
 #include "text.h"
 
 #include "calc/core/fixed_text.h"
@@ -9,6 +10,7 @@
 #include "calc/core/steps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <variant>
 #include <vector>
@@ -38,12 +40,17 @@ constexpr std::string_view help_template =
     "\n"
     "Options:\n"
     "  --cumulative          only the steps none, A, AB, ABC, ABCD (default: all 16)\n"
-    "  --tolerance PCT       tolerance of every resistor in percent (default 0)\n"
-    "  --vref MIN:TYP:MAX    reference voltage spread in V (default 1.25:1.25:1.25)\n"
-    "  --iadj TYP:MAX        adjust-pin current in microamperes (default 0:0); it flows\n"
-    "                        through the lower leg and adds Iadj * Radj to the output\n"
-    "  --min-load MA         warn where the divider, Vref / R1, draws less (default {min_load})\n"
-    "  --rating W            warn where a resistor burns more (default {rating})\n"
+    "  --tolerance PCT       tolerance of every resistor in percent,\n"
+    "                        {tolerance} (default 0)\n"
+    "  --vref MIN:TYP:MAX    reference voltage spread, each {vref}\n"
+    "                        (default 1.25:1.25:1.25)\n"
+    "  --iadj TYP:MAX        adjust-pin current in microamperes, each\n"
+    "                        {iadj} (default 0:0); it flows through the lower\n"
+    "                        leg and adds Iadj * Radj to the output\n"
+    "  --min-load MA         warn where the divider, Vref / R1, draws less;\n"
+    "                        {min-load} (default {default min-load})\n"
+    "  --rating W            warn where a resistor burns more; {rating}\n"
+    "                        (default {default rating})\n"
     "  --format FORMAT       table (aligned text, the default), csv or json\n"
     "  -h, --help            print this help\n"
     "  -v, --version         print the version\n"
@@ -85,12 +92,23 @@ std::string column_lines()
     return out;
 }
 
+// The numeric options and what each can physically be.
+constexpr NumberOption tolerance_option{"tolerance", "a percentage", {{0, true}, {100, false}, ""}};
+constexpr NumberOption vref_option{"vref", "MIN:TYP:MAX, each a voltage", {{0, false}, {10, true}, "V"}};
+constexpr NumberOption iadj_option{"iadj", "TYP:MAX in microamperes, each", {{0, true}, {10000, true}, ""}};
+constexpr NumberOption min_load_option{"min-load", "a current", {{0, true}, {10000, true}, "mA"}};
+constexpr NumberOption rating_option{"rating", "a power", {{0, false}, {1000, true}, "W"}};
+constexpr std::array number_options{tolerance_option, vref_option, iadj_option, min_load_option,
+                                    rating_option};
+
 std::string help_text()
 {
     const core::StepLimits defaults;
-    return filled(help_template, {{"min_load", plain(defaults.min_load_ma)},
-                                  {"rating", plain(defaults.rating_w)},
-                                  {"columns", column_lines()}});
+    Fields fields = range_fields(number_options);
+    fields.emplace_back("default min-load", plain(defaults.min_load_ma));
+    fields.emplace_back("default rating", plain(defaults.rating_w));
+    fields.emplace_back("columns", column_lines());
+    return filled(help_template, fields);
 }
 
 struct Settings {
@@ -117,41 +135,32 @@ std::vector<OptionSpec> option_specs()
 std::optional<std::string> read_settings(const Arguments &arguments, Settings &s)
 {
     s.cumulative = arguments.has("cumulative");
-    if (const auto text = arguments.value("tolerance")) {
-        const auto pct = parse_number(*text);
-        if (!pct || *pct < 0 || *pct >= 100)
-            return "--tolerance needs a percentage from 0 to below 100, not " + quoted(*text);
-        s.spread.tolerance = static_cast<core::extended>(*pct) / 100;
-    }
-    if (const auto text = arguments.value("vref")) {
-        const auto v = parse_numbers(*text, ':');
-        if (!v || v->size() != 3 || !((*v)[0] > 0 && (*v)[0] <= (*v)[1] && (*v)[1] <= (*v)[2]))
-            return "--vref needs MIN:TYP:MAX in volts with 0 < MIN <= TYP <= MAX, not " +
-                   quoted(*text);
-        s.spread.vref_min = (*v)[0];
-        s.spread.vref_typ = (*v)[1];
-        s.spread.vref_max = (*v)[2];
-    }
-    if (const auto text = arguments.value("iadj")) {
-        const auto v = parse_numbers(*text, ':');
-        if (!v || v->size() != 2 || !((*v)[0] >= 0 && (*v)[0] <= (*v)[1]))
-            return "--iadj needs TYP:MAX in microamperes with 0 <= TYP <= MAX, not " +
-                   quoted(*text);
-        s.spread.iadj_typ = static_cast<core::extended>((*v)[0]) / 1000000;
-        s.spread.iadj_max = static_cast<core::extended>((*v)[1]) / 1000000;
-    }
-    if (const auto text = arguments.value("min-load")) {
-        const auto ma = parse_number(*text);
-        if (!ma || *ma < 0)
-            return "--min-load needs a current in mA of 0 or more, not " + quoted(*text);
-        s.limits.min_load_ma = *ma;
-    }
-    if (const auto text = arguments.value("rating")) {
-        const auto w = parse_number(*text);
-        if (!w || *w <= 0)
-            return "--rating needs a power in W above 0, not " + quoted(*text);
-        s.limits.rating_w = *w;
-    }
+    double pct = 0;
+    if (auto message = read_number(arguments, tolerance_option, pct))
+        return message;
+    s.spread.tolerance = static_cast<core::extended>(pct) / 100;
+
+    std::vector<double> v(3, static_cast<double>(core::reference_voltage));
+    if (auto message = read_numbers(arguments, vref_option, ':', 3, 3, v))
+        return message;
+    if (!(v[0] <= v[1] && v[1] <= v[2]))
+        return "--vref needs MIN <= TYP <= MAX, not " + quoted(*arguments.value("vref"));
+    s.spread.vref_min = v[0];
+    s.spread.vref_typ = v[1];
+    s.spread.vref_max = v[2];
+
+    std::vector<double> ua{0, 0};
+    if (auto message = read_numbers(arguments, iadj_option, ':', 2, 2, ua))
+        return message;
+    if (!(ua[0] <= ua[1]))
+        return "--iadj needs TYP <= MAX, not " + quoted(*arguments.value("iadj"));
+    s.spread.iadj_typ = static_cast<core::extended>(ua[0]) / 1000000;
+    s.spread.iadj_max = static_cast<core::extended>(ua[1]) / 1000000;
+
+    if (auto message = read_number(arguments, min_load_option, s.limits.min_load_ma))
+        return message;
+    if (auto message = read_number(arguments, rating_option, s.limits.rating_w))
+        return message;
     return read_format(arguments, s.format);
 }
 
@@ -255,6 +264,24 @@ std::string as_json(const std::vector<core::StepRow> &rows)
     return out + "\n]}\n";
 }
 
+// The first figure that is infinite or not a number, as "column for switches"; nothing where
+// every one is a number. Such a figure would show as inf or nan, or in JSON as null, which
+// means a switch that is open.
+std::optional<std::string> not_finite(const std::vector<core::StepRow> &rows)
+{
+    for (const auto &row : rows) {
+        for (const auto &column : core::step_columns()) {
+            const core::Cell cell = column.value(row);
+            const auto *figure = std::get_if<std::optional<double>>(&cell);
+            if (figure && *figure && !std::isfinite(**figure)) {
+                const std::string letters = core::switch_letters(row.switches);
+                return std::string(column.name) + " for " + (letters.empty() ? "none" : letters);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int run_steps(std::span<char *const> args)
@@ -278,6 +305,11 @@ int run_steps(std::span<char *const> args)
 
     const auto all = core::step_rows(std::get<core::Divider>(read), core::step_states(s.cumulative),
                                      s.spread, s.limits);
+    if (const auto figure = not_finite(all)) {
+        write_err(std::string(program) + ": steps: " + *figure +
+                  " comes out beyond any number; nothing is shown\n");
+        return Status::failure;
+    }
     switch (s.format) {
     case Format::table: write_out(as_table(all)); break;
     case Format::csv: write_out(as_csv(all)); break;

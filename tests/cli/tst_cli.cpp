@@ -88,6 +88,8 @@ private slots:
     void batchMalformedLines();
     void batchByteOrderMark_data();
     void batchByteOrderMark();
+    void optionRanges_data();
+    void optionRanges();
     void designResistancesArePlainDecimal_data();
     void designResistancesArePlainDecimal();
 };
@@ -454,6 +456,87 @@ void TestCli::batchByteOrderMark()
     QCOMPARE(r.out, "r1,r2,ra,rb,rc,rd,switches,radj,vout,error\n" + rows);
     QVERIFY2(r.err.isEmpty(), r.err.constData());
     QCOMPARE(r.status, status);
+}
+
+void TestCli::optionRanges_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("range");  // for a refused value: what the message and the help say
+
+    const QString percent = "from 0 to below 100";
+    const QString vref = "above 0 up to 10 V";
+    const QString iadj = "from 0 to 10000";
+    const QString rating = "above 0 up to 1000 W";
+    const QString target = "above 0 up to 125001.25 V";
+    const QString ohm = "from 1 to 100000 ohm";
+    const QString accepted;
+    const struct {
+        const char *tag;
+        QStringList args;
+        int status;
+        QString range;
+    } cases[] = {
+        {"tolerance 100 %", {"steps", "--tolerance", "100"}, 2, percent},
+        {"tolerance below 0", {"steps", "--tolerance", "-0.5"}, 2, percent},
+        {"tolerance infinite", {"steps", "--tolerance", "inf"}, 2, percent},
+        {"tolerance at both ends", {"steps", "--tolerance", "0", "--tolerance=99.99"}, 0, accepted},
+        {"vref of 1e308 V", {"steps", "--cumulative", "--vref", "1e308:1e308:1e308"}, 2, vref},
+        {"vref MIN of 0 V", {"steps", "--vref", "0:1.25:1.3"}, 2, vref},
+        {"vref MAX above 10 V", {"steps", "--vref", "1.2:1.25:10.5"}, 2, vref},
+        {"vref of 10 V", {"steps", "--vref", "10:10:10"}, 0, accepted},
+        {"iadj MAX of 1e308", {"steps", "--iadj", "0:1e308"}, 2, iadj},
+        {"iadj TYP below 0", {"steps", "--iadj", "-1:5"}, 2, iadj},
+        {"iadj of 10 mA", {"steps", "--iadj", "10000:10000"}, 0, accepted},
+        {"min-load above 10 A", {"steps", "--min-load", "10001"}, 2, "from 0 to 10000 mA"},
+        {"min-load of 0 and 10 A", {"steps", "--min-load", "0", "--min-load", "10000"}, 0, accepted},
+        {"rating of 0 W", {"steps", "--rating", "0"}, 2, rating},
+        {"rating of 1e308 W", {"steps", "--rating", "1e308"}, 2, rating},
+        {"rating of 1000 W", {"steps", "--rating", "1000"}, 0, accepted},
+        {"vout of 1e300 V", {"design", "--vout", "1e300"}, 2, target},
+        {"vout of 0 V", {"design", "--vout", "0"}, 2, target},
+        {"vout above the most a divider gives", {"design", "--vout", "125001.26"}, 2, target},
+        {"a step of 1e300 V", {"design", "--vout", "12", "--steps", "9,1e300"}, 2, target},
+        {"r1 below 1 ohm", {"design", "--vout", "12", "--r1", "0.5"}, 2, ohm},
+        {"r1 above 100000 ohm", {"design", "--vout", "12", "--r1", "100001"}, 2, ohm},
+        {"r1 of 1e308 ohm", {"design", "--vout", "12", "--r1", "1e308"}, 2, ohm},
+        {"r1 at both ends", {"design", "--vout", "1.26", "--r1", "1", "--r1", "100000"}, 0, accepted},
+        {"design min-load of 0", {"design", "--vout", "12", "--r1", "auto", "--min-load", "0"}, 2, "above 0 up to 10000 mA"},
+        {"design min-load above 10 A", {"design", "--vout", "12", "--min-load", "1e6"}, 2, "above 0 up to 10000 mA"},
+        // In range but not met: exit 1 with the reason, not a usage error.
+        {"the most a divider gives, with R1 too large", {"design", "--vout", "125001.25", "--r1", "100000"}, 1, accepted},
+        {"min-load of 10 A: no R1", {"design", "--vout", "12", "--r1", "auto", "--min-load", "10000"}, 1, accepted},
+    };
+    for (const auto &c : cases)
+        QTest::newRow(c.tag) << c.args << c.status << c.range;
+}
+
+void TestCli::optionRanges()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, range);
+    const Run r = run(args);
+    QCOMPARE(r.status, status);
+    if (status == 0) {
+        QVERIFY2(r.err.isEmpty(), r.err.constData());
+        QVERIFY(!r.out.contains("inf") && !r.out.contains("nan"));
+        return;
+    }
+    QVERIFY(r.out.isEmpty());
+    if (status == 1) {
+        QVERIFY2(matches(r.err, "kavrel-calc: R[12]: [^\n]*\n"), r.err.constData());
+        return;
+    }
+    // The message names the option, gives its range and quotes the value.
+    const QString option = args[args.size() - 2];
+    const QString pattern = QStringLiteral("kavrel-calc: %1 needs [^\n]*%2, not \"%3\"\n.*")
+                                .arg(QRegularExpression::escape(option), QRegularExpression::escape(range),
+                                     QRegularExpression::escape(args.last()));
+    QVERIFY2(matches(r.err, pattern), r.err.constData());
+    // The command's help states the same range.
+    const Run help = run({args.first(), "--help"});
+    QVERIFY2(help.out.simplified().contains(range.toUtf8()), qPrintable(option + ": " + range));
 }
 
 void TestCli::designResistancesArePlainDecimal_data()

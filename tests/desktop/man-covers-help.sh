@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Every long option that a program's help lists, for the program and each subcommand named,
-# is written somewhere in its manual page.   man-covers-help.sh PAGE PROGRAM [SUBCOMMAND...]
+# is written somewhere in its manual page, and so is every range of values the help gives
+# ("from 0 to below 100", "above 0 up to 10 V").
+#   man-covers-help.sh PAGE PROGRAM [SUBCOMMAND...]
 set -u
 source "$(dirname "$0")/help-options.bash" || exit 1
 page=$1 calc=$2
 shift 2
-# In roff a hyphen is written \-; read the page as plain text to compare.
-text=$(sed 's/\\-/-/g' "$page")
+# In roff a hyphen is written \- and a space that must not break \ ; read the page as plain
+# text to compare.
+text=$(sed 's/\\-/-/g; s/\\ / /g' "$page")
+range='(from|above) [0-9.]+ (to below|to|up to|and below) [0-9.]+( (V|mA|W|ohm))?'
 missing=0
 for sub in "" "$@"; do
   options=$(help_options "$calc" "$sub")
@@ -18,5 +22,9 @@ for sub in "" "$@"; do
   for opt in $options; do
     grep -q -- "$opt\\b" <<<"$text" || { echo "FAIL: ${sub:-main} option $opt is not in $page"; missing=1; }
   done
+  while read -r phrase; do
+    [[ -z $phrase ]] || grep -qF -- "$phrase" <<<"$text" ||
+      { echo "FAIL: ${sub:-main} range '$phrase' is not in $page"; missing=1; }
+  done < <("$calc" ${sub:+"$sub"} --help | grep -oE "$range" | sort -u)
 done
 exit $missing

@@ -1,0 +1,74 @@
+#include "number_option.h"
+#include "text.h"
+
+namespace kavrel::cli {
+
+bool PhysicalRange::accepts(double value) const noexcept
+{
+    const bool above = lower.included ? value >= lower.value : value > lower.value;
+    const bool below = upper.included ? value <= upper.value : value < upper.value;
+    return above && below;  // both false for not-a-number
+}
+
+std::string PhysicalRange::text() const
+{
+    std::string out = (lower.included ? "from " : "above ") + plain(lower.value);
+    out += lower.included ? (upper.included ? " to " : " to below ")
+                          : (upper.included ? " up to " : " and below ");
+    out += plain(upper.value);
+    if (!unit.empty())
+        out += ' ' + std::string(unit);
+    return out;
+}
+
+namespace {
+
+std::string refused(const NumberOption &option, std::string_view text)
+{
+    return "--" + std::string(option.name) + " needs " + std::string(option.what) + ' ' +
+           option.range.text() + ", not " + quoted(text);
+}
+
+}  // namespace
+
+std::optional<std::string> read_number(const Arguments &arguments, const NumberOption &option,
+                                       double &value)
+{
+    const auto text = arguments.value(option.name);
+    if (!text)
+        return std::nullopt;
+    const auto number = parse_number(*text);
+    if (!number || !option.range.accepts(*number))
+        return refused(option, *text);
+    value = *number;
+    return std::nullopt;
+}
+
+std::optional<std::string> read_numbers(const Arguments &arguments, const NumberOption &option,
+                                        char sep, std::size_t min_count, std::size_t max_count,
+                                        std::vector<double> &values)
+{
+    const auto text = arguments.value(option.name);
+    if (!text)
+        return std::nullopt;
+    const auto numbers = parse_numbers(*text, sep);
+    if (!numbers || numbers->size() < min_count || numbers->size() > max_count)
+        return refused(option, *text);
+    for (const double number : *numbers) {
+        if (!option.range.accepts(number))
+            return refused(option, *text);
+    }
+    values = *numbers;
+    return std::nullopt;
+}
+
+std::vector<std::pair<std::string_view, std::string>> range_fields(
+    std::span<const NumberOption> options)
+{
+    std::vector<std::pair<std::string_view, std::string>> out;
+    for (const auto &option : options)
+        out.emplace_back(option.name, option.range.text());
+    return out;
+}
+
+}  // namespace kavrel::cli
