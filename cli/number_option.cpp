@@ -21,15 +21,11 @@ std::string PhysicalRange::text() const
     return out;
 }
 
-namespace {
-
 std::string refused(const NumberOption &option, std::string_view text)
 {
     return "--" + std::string(option.name) + " needs " + std::string(option.what) + ' ' +
            option.range.text() + ", not " + quoted(text);
 }
-
-}  // namespace
 
 std::optional<std::string> read_number(const Arguments &arguments, const NumberOption &option,
                                        double &value)

@@ -51,6 +51,9 @@ std::optional<std::string> read_numbers(const Arguments &arguments, const Number
                                         char sep, std::size_t min_count, std::size_t max_count,
                                         std::vector<double> &values);
 
+// The usage error's message for a text the option refuses: "--NAME needs WHAT RANGE, not TEXT".
+std::string refused(const NumberOption &option, std::string_view text);
+
 // For a help text: "{NAME}" of each option (its name without "--") gives its range's text.
 std::vector<std::pair<std::string_view, std::string>> range_fields(
     std::span<const NumberOption> options);

@@ -3,6 +3,7 @@
 
 #include "commands.h"
 #include "number_option.h"
+#include "steps_board.h"
 #include "text.h"
 
 #include "calc/core/fixed_text.h"
@@ -22,7 +23,12 @@ namespace {
 constexpr std::string_view usage_lines =
     "Usage: kavrel-calc steps [--r1 TEXT] ... [--rd TEXT] [--cumulative] [--tolerance PCT]\n"
     "                         [--vref MIN:TYP:MAX] [--iadj TYP:MAX] [--min-load MA]\n"
-    "                         [--rating W] [--format table|csv|json]\n";
+    "                         [--rating W] [--format table|csv|json]\n"
+    "                         [--monte-carlo N [--seed S] [--distribution normal|uniform]\n"
+    "                          [--band PCT] [--jobs N]]\n"
+    "                         [--vin MIN:MAX [--load MA] [--dropout V] [--theta-ja C_PER_W]\n"
+    "                          [--ta C] [--tj-max C] [--vdiff-max V]]\n"
+    "                         [--switch-ron OHM] [--tempco PPM --temp MIN:MAX]\n";
 
 // {NAME} fields are filled in from the circuit's description and the steps' columns.
 constexpr std::string_view help_template =
@@ -55,12 +61,15 @@ constexpr std::string_view help_template =
     "  -h, --help            print this help\n"
     "  -v, --version         print the version\n"
     "\n"
+    "{board}"
+    "\n"
     "The worst case is taken at the ends of every spread, where the output is known to\n"
     "be lowest and highest, not by sampling: vout_min with R1 at the top of its\n"
-    "tolerance, the lower leg at the bottom, Vref MIN and Iadj TYP; vout_max the other\n"
-    "way round with Vref MAX and Iadj MAX; vout_typ with the nominal resistors, Vref TYP\n"
-    "and Iadj TYP. The divider current and the powers are for the nominal resistors\n"
-    "with Vref TYP and Iadj TYP.\n"
+    "tolerance and drift, the lower leg at the bottom, Vref MIN and Iadj TYP;\n"
+    "vout_max the other way round with Vref MAX and Iadj MAX; vout_typ with the\n"
+    "nominal resistors at 25 C, Vref TYP and Iadj TYP. The divider current, the\n"
+    "powers, the switch figures and the heat are for the nominal resistors with\n"
+    "Vref TYP and Iadj TYP.\n"
     "\n"
     "{columns}\n"
     "\n"
@@ -71,9 +80,14 @@ constexpr std::string_view help_template =
 std::string column_lines()
 {
     std::vector<std::string> words{"Columns:"};
-    for (const auto &column : core::step_columns())
-        words.emplace_back(column.name);
-    for (const auto word : {"(p_ra_w..p_rd_w", "empty", "where", "open)."})
+    for (const auto &column : core::step_columns()) {
+        if (column.shown_with == core::ShownWith::always)
+            words.emplace_back(column.name);
+    }
+    for (const auto word : {"(p_ra_w..p_rd_w", "empty", "where", "open;", "overlaps:", "the",
+                            "rows", "whose", "worst", "case", "meets", "the", "row's,", "none",
+                            "for", "no", "switch", "closed),", "and", "the", "columns", "of",
+                            "the", "options", "above."})
         words.emplace_back(word);
     constexpr std::size_t width = 80;
     std::string out;
@@ -108,12 +122,14 @@ std::string help_text()
     fields.emplace_back("default min-load", plain(defaults.min_load_ma));
     fields.emplace_back("default rating", plain(defaults.rating_w));
     fields.emplace_back("columns", column_lines());
+    fields.emplace_back("board", board_help());
     return filled(help_template, fields);
 }
 
 struct Settings {
     core::Spread spread;
     core::StepLimits limits;
+    core::StepBoard board;
     bool cumulative = false;
     Format format = Format::table;
 };
@@ -124,6 +140,8 @@ std::vector<OptionSpec> option_specs()
     for (const auto name : switch_options)
         known.push_back({name, false});
     for (const auto name : {"tolerance", "vref", "iadj", "min-load", "rating", "format"})
+        known.push_back({name, true});
+    for (const auto name : board_options)
         known.push_back({name, true});
     known.push_back({"cumulative", false});
     known.push_back({"help", false, 'h'});
@@ -160,6 +178,8 @@ std::optional<std::string> read_settings(const Arguments &arguments, Settings &s
     if (auto message = read_number(arguments, min_load_option, s.limits.min_load_ma))
         return message;
     if (auto message = read_number(arguments, rating_option, s.limits.rating_w))
+        return message;
+    if (auto message = read_board(arguments, s.board))
         return message;
     return read_format(arguments, s.format);
 }
@@ -202,9 +222,8 @@ std::string json_value(const core::Cell &cell)
 }
 
 // The first column aligned left, the last (the warnings) as it stands, the others right.
-std::string as_table(const std::vector<core::StepRow> &rows)
+std::string as_table(const std::vector<core::StepRow> &rows, std::span<const core::StepColumn> columns)
 {
-    const auto columns = core::step_columns();
     std::vector<std::vector<std::string>> all;
     std::vector<std::string> header;
     for (const auto &column : columns)
@@ -232,9 +251,8 @@ std::string as_table(const std::vector<core::StepRow> &rows)
     return out;
 }
 
-std::string as_csv(const std::vector<core::StepRow> &rows)
+std::string as_csv(const std::vector<core::StepRow> &rows, std::span<const core::StepColumn> columns)
 {
-    const auto columns = core::step_columns();
     std::string out;
     for (std::size_t k = 0; k < columns.size(); ++k)
         out += (k ? "," : "") + std::string(columns[k].name);
@@ -250,9 +268,8 @@ std::string as_csv(const std::vector<core::StepRow> &rows)
     return out;
 }
 
-std::string as_json(const std::vector<core::StepRow> &rows)
+std::string as_json(const std::vector<core::StepRow> &rows, std::span<const core::StepColumn> columns)
 {
-    const auto columns = core::step_columns();
     std::string out = "{\"rows\":[";
     for (std::size_t r = 0; r < rows.size(); ++r) {
         out += r ? ",\n" : "\n";
@@ -304,16 +321,17 @@ int run_steps(std::span<char *const> args)
     }
 
     const auto all = core::step_rows(std::get<core::Divider>(read), core::step_states(s.cumulative),
-                                     s.spread, s.limits);
+                                     s.spread, s.limits, s.board);
+    const auto columns = core::step_columns(s.board);
     if (const auto figure = not_finite(all)) {
         write_err(std::string(program) + ": steps: " + *figure +
                   " comes out beyond any number; nothing is shown\n");
         return Status::failure;
     }
     switch (s.format) {
-    case Format::table: write_out(as_table(all)); break;
-    case Format::csv: write_out(as_csv(all)); break;
-    case Format::json: write_out(as_json(all)); break;
+    case Format::table: write_out(as_table(all, columns)); break;
+    case Format::csv: write_out(as_csv(all, columns)); break;
+    case Format::json: write_out(as_json(all, columns)); break;
     }
     return Status::success;
 }

@@ -26,7 +26,8 @@ _kavrel_calc()
             return
             ;;
         --r2 | --ra | --rb | --rc | --rd | --vout | --steps | --tolerance | --vref | --iadj | \
-            --min-load | --rating)
+            --min-load | --rating | --monte-carlo | --seed | --band | --jobs | --vin | --load | \
+            --dropout | --theta-ja | --ta | --tj-max | --vdiff-max | --switch-ron | --tempco | --temp)
             return  # a number or a text of the user's own
             ;;
         --series)
@@ -37,13 +38,19 @@ _kavrel_calc()
             COMPREPLY=($(compgen -W 'table csv json' -- "$cur"))
             return
             ;;
+        --distribution)
+            COMPREPLY=($(compgen -W 'normal uniform' -- "$cur"))
+            return
+            ;;
     esac
     [[ $cur == --*=* ]] && return  # --r1=TEXT: the text is the user's
 
     local options
     case $sub in
         steps)
-            options="$entries --cumulative --tolerance --vref --iadj --min-load --rating --format $common"
+            options="$entries --cumulative --tolerance --vref --iadj --min-load --rating --format
+                --monte-carlo --seed --distribution --band --jobs --vin --load --dropout --theta-ja
+                --ta --tj-max --vdiff-max --switch-ron --tempco --temp $common"
             ;;
         design)
             options="--r1 --vout --steps --series --single --min-load --search --format $common"

@@ -1,6 +1,7 @@
 #include "steps.h"
 
 #include "fixed_text.h"
+#include "overlaps.h"
 
 #include <array>
 
@@ -28,6 +29,34 @@ std::vector<std::string> warnings(const Load &load, const StepLimits &limits)
     return out;
 }
 
+void board_warnings(const StepRow &row, const StepBoard &board, std::vector<std::string> &out)
+{
+    if (row.heat && board.supply) {
+        const Heat &h = *row.heat;
+        if (h.headroom_short)
+            out.push_back("headroom " + two_decimals(h.headroom_v) + " V below the " +
+                          plain(board.supply->dropout_v) + " V dropout");
+        if (h.too_hot)
+            out.push_back("junction " + fixed_text(*h.tj_c, 1) + " C above the " +
+                          plain(board.supply->tj_max_c) + " C limit");
+        if (h.vdiff_over)
+            out.push_back("input-output " + two_decimals(h.vdiff_v) + " V above the " +
+                          plain(board.supply->vdiff_max_v) + " V limit");
+    }
+    if (!row.overlaps.empty()) {
+        std::string names;
+        for (const auto &name : row.overlaps)
+            names += (names.empty() ? "" : ", ") + name;
+        out.push_back("worst case overlaps " + names);
+    }
+}
+
+std::string letters_or_none(const Switches &closed)
+{
+    const std::string letters = switch_letters(closed);
+    return letters.empty() ? "none" : letters;
+}
+
 Cell figure(double value) { return std::optional<double>(value); }
 
 template <std::size_t s>
@@ -36,7 +65,20 @@ Cell extra_power(const StepRow &row)
     return row.load.p_extras[s];
 }
 
-constexpr std::array<StepColumn, 15> columns{{
+template <std::size_t s>
+Cell switch_current(const StepRow &row)
+{
+    return row.switch_figures ? row.switch_figures->current_ma[s] : std::nullopt;
+}
+
+// A figure of an optional part of the row: nothing where the part is missing.
+template <typename Part, typename Get>
+Cell part_figure(const std::optional<Part> &part, Get get)
+{
+    return part ? std::optional<double>(get(*part)) : std::nullopt;
+}
+
+constexpr std::array<StepColumn, 31> columns{{
     {"switches", [](const StepRow &r) -> Cell { return switch_letters(r.switches); }, 0, "none"},
     {"radj", [](const StepRow &r) -> Cell { return two_decimals(r.shown.radj); }},
     {"vout", [](const StepRow &r) -> Cell { return two_decimals(r.shown.vout); }},
@@ -51,8 +93,37 @@ constexpr std::array<StepColumn, 15> columns{{
     {"p_rb_w", extra_power<1>, 4, "-"},
     {"p_rc_w", extra_power<2>, 4, "-"},
     {"p_rd_w", extra_power<3>, 4, "-"},
+    {"vout_ron", [](const StepRow &r) { return part_figure(r.switch_figures, [](auto &f) { return f.vout_ron; }); }, 2, "", ShownWith::switch_ron},
+    {"ron_error_pct", [](const StepRow &r) { return part_figure(r.switch_figures, [](auto &f) { return f.error_pct; }); }, 3, "", ShownWith::switch_ron},
+    {"i_sa_ma", switch_current<0>, 3, "-", ShownWith::switch_ron},
+    {"i_sb_ma", switch_current<1>, 3, "-", ShownWith::switch_ron},
+    {"i_sc_ma", switch_current<2>, 3, "-", ShownWith::switch_ron},
+    {"i_sd_ma", switch_current<3>, 3, "-", ShownWith::switch_ron},
+    {"v_open_v", [](const StepRow &r) -> Cell { return r.switch_figures ? r.switch_figures->v_open : std::nullopt; }, 2, "-", ShownWith::switch_ron},
+    {"p_reg_w", [](const StepRow &r) { return part_figure(r.heat, [](auto &h) { return h.p_reg_w; }); }, 3, "", ShownWith::supply},
+    {"tj_c", [](const StepRow &r) -> Cell { return r.heat ? r.heat->tj_c : std::nullopt; }, 1, "", ShownWith::theta_ja},
+    {"headroom_v", [](const StepRow &r) { return part_figure(r.heat, [](auto &h) { return h.headroom_v; }); }, 2, "", ShownWith::supply},
+    {"mc_mean", [](const StepRow &r) { return part_figure(r.monte_carlo, [](auto &m) { return m.mean; }); }, 3, "", ShownWith::monte_carlo},
+    {"mc_sd", [](const StepRow &r) { return part_figure(r.monte_carlo, [](auto &m) { return m.sd; }); }, 4, "", ShownWith::monte_carlo},
+    {"mc_min", [](const StepRow &r) { return part_figure(r.monte_carlo, [](auto &m) { return m.min; }); }, 3, "", ShownWith::monte_carlo},
+    {"mc_max", [](const StepRow &r) { return part_figure(r.monte_carlo, [](auto &m) { return m.max; }); }, 3, "", ShownWith::monte_carlo},
+    {"mc_yield_pct", [](const StepRow &r) -> Cell { return r.monte_carlo ? r.monte_carlo->yield_pct : std::nullopt; }, 2, "", ShownWith::band},
+    {"overlaps", [](const StepRow &r) -> Cell { return r.overlaps; }},
     {"warnings", [](const StepRow &r) -> Cell { return r.warnings; }},
 }};
+
+bool shown(ShownWith with, const StepBoard &board)
+{
+    switch (with) {
+    case ShownWith::always: return true;
+    case ShownWith::switch_ron: return board.switch_ron.has_value();
+    case ShownWith::supply: return board.supply.has_value();
+    case ShownWith::theta_ja: return board.supply && board.supply->theta_ja;
+    case ShownWith::monte_carlo: return board.monte_carlo.has_value();
+    case ShownWith::band: return board.monte_carlo && board.monte_carlo->band_pct;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -70,18 +141,56 @@ std::vector<Switches> step_states(bool cumulative)
 }
 
 std::vector<StepRow> step_rows(const Divider &divider, std::span<const Switches> states,
-                               const Spread &spread, const StepLimits &limits)
+                               const Spread &spread, const StepLimits &limits,
+                               const StepBoard &board, const MonteCarloControl &control)
 {
+    const Parasitics parasitics = board.parasitics();
     std::vector<StepRow> out;
+    std::vector<VoutRange> bands;
+    std::vector<unsigned> codes;
     for (const Switches &state : states) {
         const Divider step = divider.with(state);
-        StepRow row{state, results(step), worst_case(step, spread), load(step, spread), {}};
-        row.warnings = warnings(row.load, limits);
+        StepRow row{state, results(step), worst_case(step, spread, parasitics),
+                    load(step, spread, parasitics.switch_ron), {}, {}, {}, {}, {}};
+        if (board.switch_ron)
+            row.switch_figures = switch_report(step, spread, *board.switch_ron);
+        if (board.supply)
+            row.heat = heat(row.range, row.load.divider_ma, *board.supply);
+        bands.push_back(row.range);
+        unsigned code = 0;
+        for (std::size_t s = 0; s < switch_count; ++s)
+            code |= state[s] ? 1U << s : 0U;
+        codes.push_back(code);
         out.push_back(std::move(row));
+    }
+    if (board.monte_carlo) {
+        MonteCarloRequest request = *board.monte_carlo;
+        request.switch_ron = parasitics.switch_ron;
+        if (auto sampled = monte_carlo(divider, spread, codes, request, control)) {
+            for (std::size_t i = 0; i < out.size(); ++i)
+                out[i].monte_carlo = (*sampled)[i];
+        }
+    }
+    const auto overlapping = overlaps(bands);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        for (const std::size_t j : overlapping[i])
+            out[i].overlaps.push_back(letters_or_none(out[j].switches));
+        out[i].warnings = warnings(out[i].load, limits);
+        board_warnings(out[i], board, out[i].warnings);
     }
     return out;
 }
 
 std::span<const StepColumn> step_columns() { return columns; }
+
+std::vector<StepColumn> step_columns(const StepBoard &board)
+{
+    std::vector<StepColumn> out;
+    for (const StepColumn &column : columns) {
+        if (shown(column.shown_with, board))
+            out.push_back(column);
+    }
+    return out;
+}
 
 }  // namespace kavrel::core

@@ -82,6 +82,12 @@ private slots:
     void table();
     void stepsJson();
     void stepsCsvAndTableShareColumns();
+    void stepsBoardColumns_data();
+    void stepsBoardColumns();
+    void stepsBoardUsageErrors_data();
+    void stepsBoardUsageErrors();
+    void stepsMonteCarloSameBytesForAnyJobs();
+    void stepsBoardWarnings();
     void design();
     void designCommandReproducesTheSteps();
     void batchMatchesThePlainCall();
@@ -227,9 +233,12 @@ void TestCli::stepsJson()
     for (const auto &value : all) {
         const QJsonObject row = value.toObject();
         QVERIFY(row["vout_min"].isDouble() && row["divider_ma"].isDouble());
-        // No spread: all three are the nominal Vout; 220 ohm draws 5.68 mA, below 10 mA.
+        // No spread: all three are the nominal Vout; 220 ohm draws 5.68 mA, below 10 mA. RA..RD
+        // are equal, so A, B, C and D give one output, as do AB, AC, ..., and are named.
         QCOMPARE(row["vout_min"].toDouble(), row["vout_max"].toDouble());
-        QCOMPARE(row["warnings"].toArray().size(), 1);
+        const auto closed = row["switches"].toString().size();
+        QCOMPARE(row["overlaps"].toArray().size(), closed == 0 || closed == 4 ? 0 : closed == 2 ? 5 : 3);
+        QCOMPARE(row["warnings"].toArray().size(), row["overlaps"].toArray().isEmpty() ? 1 : 2);
         QVERIFY(row["warnings"][0].toString().contains("minimum load"));
     }
 
@@ -248,7 +257,8 @@ void TestCli::stepsJson()
     // 12.5 V across R2 alone burns 0.071 W; with RA..RD in too, R2 gets less.
     QCOMPARE(rows[0]["warnings"].toArray().size(), 1);
     QVERIFY(rows[0]["warnings"][0].toString().startsWith("R2 "));
-    QVERIFY(rows[4]["warnings"].toArray().isEmpty());
+    for (const auto &warning : rows[4]["warnings"].toArray())  // none about power
+        QVERIFY2(warning.toString().startsWith("worst case overlaps"), qPrintable(warning.toString()));
     QVERIFY(rows[0]["p_ra_w"].isNull() && rows[4]["p_rd_w"].isDouble());
 
     const Run bad_entry = run({"steps", "--rd", "abc"});
@@ -269,10 +279,129 @@ void TestCli::stepsCsvAndTableShareColumns()
     QCOMPARE(table_lines.size(), 17);
     QCOMPARE(csv_lines[0].split(','), table_lines[0].simplified().split(' '));
     QCOMPARE(csv_lines[0], QByteArray("switches,radj,vout,vout_min,vout_typ,vout_max,divider_ma,"
-                                      "p_r1_w,p_leg_w,p_r2_w,p_ra_w,p_rb_w,p_rc_w,p_rd_w,warnings"));
-    QCOMPARE(csv_lines[1].split(',').size(), 15);
+                                      "p_r1_w,p_leg_w,p_r2_w,p_ra_w,p_rb_w,p_rc_w,p_rd_w,overlaps,warnings"));
+    QCOMPARE(csv_lines[1].split(',').size(), 16);
     QVERIFY(csv_lines[1].startsWith(",2200.00,12.71,"));
     QVERIFY(table_lines[1].startsWith("none      2200.00  12.71"));
+}
+
+void TestCli::stepsBoardColumns_data()
+{
+    // Each option adds its columns between p_rd_w and overlaps, and nothing else does.
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("columns");
+    QTest::newRow("none") << QStringList{} << QString();
+    QTest::newRow("monte carlo") << QStringList{"--monte-carlo", "10"} << "mc_mean,mc_sd,mc_min,mc_max";
+    QTest::newRow("monte carlo with a band") << QStringList{"--monte-carlo", "10", "--band", "1"}
+                                             << "mc_mean,mc_sd,mc_min,mc_max,mc_yield_pct";
+    QTest::newRow("supply") << QStringList{"--vin", "15:20"} << "p_reg_w,headroom_v";
+    QTest::newRow("supply and theta-ja") << QStringList{"--vin", "15:20", "--theta-ja", "50"}
+                                         << "p_reg_w,tj_c,headroom_v";
+    QTest::newRow("switch on-resistance") << QStringList{"--switch-ron", "1"}
+                                          << "vout_ron,ron_error_pct,i_sa_ma,i_sb_ma,i_sc_ma,i_sd_ma,v_open_v";
+    QTest::newRow("drift widens, adds nothing") << QStringList{"--tempco", "100", "--temp", "0:70"} << QString();
+}
+
+void TestCli::stepsBoardColumns()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, columns);
+    const Run r = run(QStringList{"steps", "--cumulative", "--format", "csv"} + args);
+    QCOMPARE(r.status, 0);
+    const QByteArray header = r.out.left(r.out.indexOf('\n'));
+    const QByteArray base = "switches,radj,vout,vout_min,vout_typ,vout_max,divider_ma,p_r1_w,p_leg_w,p_r2_w,"
+                            "p_ra_w,p_rb_w,p_rc_w,p_rd_w,";
+    QCOMPARE(header, base + (columns.isEmpty() ? QByteArray() : columns.toUtf8() + ',') + "overlaps,warnings");
+    // Every row has every column, and no figure is anything but a number.
+    for (const QByteArray &line : r.out.trimmed().split('\n').mid(1))
+        QVERIFY2(!line.contains("inf") && !line.contains("nan"), line.constData());
+}
+
+void TestCli::stepsBoardUsageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    const QString boards = QStringLiteral("--monte-carlo needs a whole number of boards from 1 to 100000000, not \"%1\"");
+    QTest::newRow("no boards") << QStringList{"--monte-carlo", "0"} << boards.arg("0");
+    QTest::newRow("too many boards") << QStringList{"--monte-carlo", "100000001"} << boards.arg("100000001");
+    QTest::newRow("boards not whole") << QStringList{"--monte-carlo", "2.5"} << boards.arg("2.5");
+    QTest::newRow("seed beyond 64 bits") << QStringList{"--monte-carlo", "5", "--seed", "18446744073709551616"} << "--seed needs a whole number from 0 to 18446744073709551615, not \"18446744073709551616\"";
+    QTest::newRow("seed alone") << QStringList{"--seed", "3"} << "--seed needs --monte-carlo";
+    QTest::newRow("band alone") << QStringList{"--band", "1"} << "--band needs --monte-carlo";
+    QTest::newRow("band above 100") << QStringList{"--monte-carlo", "5", "--band", "100.5"} << "--band needs a percentage from 0 to 100, not \"100.5\"";
+    QTest::newRow("no such distribution") << QStringList{"--monte-carlo", "5", "--distribution", "gauss"} << "--distribution is normal or uniform, not \"gauss\"";
+    QTest::newRow("no jobs") << QStringList{"--monte-carlo", "5", "--jobs", "0"} << "--jobs needs a whole number of jobs from 1 to 256, not \"0\"";
+    QTest::newRow("vin upside down") << QStringList{"--vin", "20:15"} << "--vin needs MIN <= MAX, not \"20:15\"";
+    QTest::newRow("vin infinite") << QStringList{"--vin", "15:inf"} << "--vin needs MIN:MAX, each a voltage from 0 to 1000 V, not \"15:inf\"";
+    QTest::newRow("load without vin") << QStringList{"--load", "100"} << "--load needs --vin";
+    QTest::newRow("theta-ja without vin") << QStringList{"--theta-ja", "50"} << "--theta-ja needs --vin";
+    QTest::newRow("negative load") << QStringList{"--vin", "15:20", "--load", "-1"} << "--load needs a current from 0 to 100000 mA, not \"-1\"";
+    QTest::newRow("ambient beyond 200 C") << QStringList{"--vin", "15:20", "--ta", "1e3"} << "--ta needs a temperature from -100 to 200 C, not \"1e3\"";
+    QTest::newRow("negative on-resistance") << QStringList{"--switch-ron", "-0.1"} << "--switch-ron needs a resistance from 0 to 100000 ohm, not \"-0.1\"";
+    QTest::newRow("tempco alone") << QStringList{"--tempco", "100"} << "--tempco needs --temp";
+    QTest::newRow("temp alone") << QStringList{"--temp", "0:70"} << "--temp needs --tempco";
+    QTest::newRow("tempco above 1000 ppm") << QStringList{"--tempco", "5000", "--temp", "0:70"} << "--tempco needs a coefficient from 0 to 1000 ppm/K, not \"5000\"";
+    QTest::newRow("temp of one value") << QStringList{"--tempco", "100", "--temp", "70"} << "--temp needs MIN:MAX, each a temperature from -100 to 200 C, not \"70\"";
+}
+
+void TestCli::stepsBoardUsageErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const Run r = run(QStringList{"steps"} + args);
+    QCOMPARE(r.status, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.startsWith("kavrel-calc: " + message.toUtf8() + "\nUsage: kavrel-calc steps"), r.err.constData());
+}
+
+void TestCli::stepsMonteCarloSameBytesForAnyJobs()
+{
+    // Three blocks of boards and a short fourth, on one job and on several.
+    const QStringList args{"steps", "--tolerance", "5", "--vref", "1.2:1.25:1.3", "--iadj", "50:100",
+                           "--monte-carlo", "30000", "--band", "2", "--seed", "99", "--format", "json"};
+    const Run one = run(args + QStringList{"--jobs", "1"});
+    QCOMPARE(one.status, 0);
+    QCOMPARE(run(args + QStringList{"--jobs", "7"}).out, one.out);
+    QCOMPARE(run(args).out, one.out);
+    QVERIFY(run(args + QStringList{"--seed", "100"}).out != one.out);
+    // The boards stay within the worst case, and the band catches some of them.
+    for (const auto &value : json_of(one)["rows"].toArray()) {
+        const QJsonObject row = value.toObject();
+        QVERIFY(row["mc_min"].toDouble() >= row["vout_min"].toDouble());
+        QVERIFY(row["mc_max"].toDouble() <= row["vout_max"].toDouble());
+        QVERIFY(row["mc_sd"].toDouble() > 0);
+        QVERIFY(row["mc_yield_pct"].toDouble() > 0 && row["mc_yield_pct"].toDouble() < 100);
+    }
+}
+
+void TestCli::stepsBoardWarnings()
+{
+    // The README's bench supply from 15..25 V: 13.75 V at the top needs 2.5 V of headroom
+    // (15 - 13.86 is short), 25 - 3.19 V passes a 20 V input-output limit on the lowest step,
+    // and 100 mA at 60 C/W heat the lowest step beyond 125 C, the highest not.
+    const Run r = run({"steps", "--cumulative", "--tolerance", "1", "--vref", "1.2:1.25:1.3", "--iadj", "50:100",
+                       "--r1", "220", "--r2", "2200", "--ra", "13000", "--rb", "5100", "--rc", "1300", "--rd", "820",
+                       "--vin", "15:25", "--load", "100", "--theta-ja", "60", "--vdiff-max", "20", "--format", "json"});
+    QCOMPARE(r.status, 0);
+    const QJsonArray rows = json_of(r)["rows"].toArray();
+    QCOMPARE(rows.size(), 5);
+    auto warnings = [&](int k) {
+        QStringList out;
+        for (const auto &w : rows[k]["warnings"].toArray())
+            out << w.toString();
+        return out.join(" | ");
+    };
+    QVERIFY2(warnings(0).contains(QRegularExpression("headroom 0\\.\\d\\d V below the 2\\.5 V dropout")), qPrintable(warnings(0)));
+    QVERIFY2(warnings(4).contains(QRegularExpression("input-output 21\\.\\d\\d V above the 20 V limit")), qPrintable(warnings(4)));
+    QVERIFY2(warnings(4).contains(QRegularExpression("junction \\d+\\.\\d C above the 125 C limit")), qPrintable(warnings(4)));
+    QVERIFY(!warnings(0).contains("junction"));
+    double last_heat = 0;
+    for (const auto &value : rows) {
+        const QJsonObject row = value.toObject();
+        QVERIFY(row["p_reg_w"].toDouble() > last_heat);  // the lower the step, the hotter
+        last_heat = row["p_reg_w"].toDouble();
+        QCOMPARE(row["headroom_v"].toDouble(), 15 - row["vout_max"].toDouble());
+    }
 }
 
 void TestCli::design()

@@ -34,7 +34,9 @@ expect "switch options" "--sa --sb --sc --sd" kavrel-calc --s
 expect "entry options" "--r1 --r2 --ra --rb --rc --rd --read" kavrel-calc --r
 expect "subcommands first" "batch design steps" kavrel-calc ""
 expect "no subcommand later" "" kavrel-calc --sa s
-expect "steps takes no switches" "" kavrel-calc steps --s
+expect "steps takes no switches" "--seed --switch-ron" kavrel-calc steps --s
+expect "distributions" "uniform" kavrel-calc steps --distribution u
+expect "a board option's value is the user's" "" kavrel-calc steps --vin ""
 expect "steps options" "--cumulative" kavrel-calc steps --cu
 expect "design options" "--search --series --single --steps" kavrel-calc design --s
 expect "series names" "E12 E192" kavrel-calc design --series E1
