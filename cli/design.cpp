@@ -91,7 +91,7 @@ constexpr NumberOption r1_option{"r1", "auto or a resistance",
 constexpr NumberOption vout_option{"vout", "a voltage", {{0, false}, {highest_output, true}, "V"}};
 constexpr NumberOption steps_option{"steps", "one to four voltages separated by commas, each",
                                     vout_option.range};
-constexpr NumberOption min_load_option{"min-load", "a current", {{0, false}, {10000, true}, "mA"}};
+constexpr NumberOption min_load_option{"min-load", "a current", {{0.001, true}, {10000, true}, "mA"}};
 constexpr std::array number_options{r1_option, vout_option, steps_option, min_load_option};
 
 std::string help_text()

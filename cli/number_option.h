@@ -3,7 +3,7 @@
 // option stands for. One description gives the help's text and the check, a usage error that
 // names the option:
 //   --tolerance needs a percentage from 0 to below 100, not "150"
-//   --vref needs MIN:TYP:MAX, each a voltage above 0 up to 10 V, not "1e308:1:1"
+//   --vref needs MIN:TYP:MAX, each a voltage from 0.1 to 10 V, not "1e308:1:1"
 // A new numeric option is one more NumberOption beside its command's others, read with
 // read_number() or read_numbers(); its range goes into the help through range_fields().
 

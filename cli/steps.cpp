@@ -108,10 +108,10 @@ std::string column_lines()
 
 // The numeric options and what each can physically be.
 constexpr NumberOption tolerance_option{"tolerance", "a percentage", {{0, true}, {100, false}, ""}};
-constexpr NumberOption vref_option{"vref", "MIN:TYP:MAX, each a voltage", {{0, false}, {10, true}, "V"}};
+constexpr NumberOption vref_option{"vref", "MIN:TYP:MAX, each a voltage", {{0.1, true}, {10, true}, "V"}};
 constexpr NumberOption iadj_option{"iadj", "TYP:MAX in microamperes, each", {{0, true}, {10000, true}, ""}};
 constexpr NumberOption min_load_option{"min-load", "a current", {{0, true}, {10000, true}, "mA"}};
-constexpr NumberOption rating_option{"rating", "a power", {{0, false}, {1000, true}, "W"}};
+constexpr NumberOption rating_option{"rating", "a power", {{0.001, true}, {1000, true}, "W"}};
 constexpr std::array number_options{tolerance_option, vref_option, iadj_option, min_load_option,
                                     rating_option};
 

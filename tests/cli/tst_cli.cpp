@@ -594,9 +594,9 @@ void TestCli::optionRanges_data()
     QTest::addColumn<QString>("range");  // for a refused value: what the message and the help say
 
     const QString percent = "from 0 to below 100";
-    const QString vref = "above 0 up to 10 V";
+    const QString vref = "from 0.1 to 10 V";
     const QString iadj = "from 0 to 10000";
-    const QString rating = "above 0 up to 1000 W";
+    const QString rating = "from 0.001 to 1000 W";
     const QString target = "above 0 up to 125001.25 V";
     const QString ohm = "from 1 to 100000 ohm";
     const QString accepted;
@@ -612,16 +612,18 @@ void TestCli::optionRanges_data()
         {"tolerance at both ends", {"steps", "--tolerance", "0", "--tolerance=99.99"}, 0, accepted},
         {"vref of 1e308 V", {"steps", "--cumulative", "--vref", "1e308:1e308:1e308"}, 2, vref},
         {"vref MIN of 0 V", {"steps", "--vref", "0:1.25:1.3"}, 2, vref},
+        {"vref MIN below 0.1 V", {"steps", "--vref", "0.09:1.25:1.3"}, 2, vref},
         {"vref MAX above 10 V", {"steps", "--vref", "1.2:1.25:10.5"}, 2, vref},
-        {"vref of 10 V", {"steps", "--vref", "10:10:10"}, 0, accepted},
+        {"vref of 0.1 and 10 V", {"steps", "--vref", "0.1:1.25:10"}, 0, accepted},
         {"iadj MAX of 1e308", {"steps", "--iadj", "0:1e308"}, 2, iadj},
         {"iadj TYP below 0", {"steps", "--iadj", "-1:5"}, 2, iadj},
         {"iadj of 10 mA", {"steps", "--iadj", "10000:10000"}, 0, accepted},
         {"min-load above 10 A", {"steps", "--min-load", "10001"}, 2, "from 0 to 10000 mA"},
         {"min-load of 0 and 10 A", {"steps", "--min-load", "0", "--min-load", "10000"}, 0, accepted},
         {"rating of 0 W", {"steps", "--rating", "0"}, 2, rating},
+        {"rating below 1 mW", {"steps", "--rating", "0.0009"}, 2, rating},
         {"rating of 1e308 W", {"steps", "--rating", "1e308"}, 2, rating},
-        {"rating of 1000 W", {"steps", "--rating", "1000"}, 0, accepted},
+        {"rating of 1 mW and 1000 W", {"steps", "--rating", "0.001", "--rating", "1000"}, 0, accepted},
         {"vout of 1e300 V", {"design", "--vout", "1e300"}, 2, target},
         {"vout of 0 V", {"design", "--vout", "0"}, 2, target},
         {"vout above the most a divider gives", {"design", "--vout", "125001.26"}, 2, target},
@@ -630,8 +632,8 @@ void TestCli::optionRanges_data()
         {"r1 above 100000 ohm", {"design", "--vout", "12", "--r1", "100001"}, 2, ohm},
         {"r1 of 1e308 ohm", {"design", "--vout", "12", "--r1", "1e308"}, 2, ohm},
         {"r1 at both ends", {"design", "--vout", "1.26", "--r1", "1", "--r1", "100000"}, 0, accepted},
-        {"design min-load of 0", {"design", "--vout", "12", "--r1", "auto", "--min-load", "0"}, 2, "above 0 up to 10000 mA"},
-        {"design min-load above 10 A", {"design", "--vout", "12", "--min-load", "1e6"}, 2, "above 0 up to 10000 mA"},
+        {"design min-load of 0", {"design", "--vout", "12", "--r1", "auto", "--min-load", "0"}, 2, "from 0.001 to 10000 mA"},
+        {"design min-load above 10 A", {"design", "--vout", "12", "--min-load", "1e6"}, 2, "from 0.001 to 10000 mA"},
         // In range but not met: exit 1 with the reason, not a usage error.
         {"the most a divider gives, with R1 too large", {"design", "--vout", "125001.25", "--r1", "100000"}, 1, accepted},
         {"min-load of 10 A: no R1", {"design", "--vout", "12", "--r1", "auto", "--min-load", "10000"}, 1, accepted},
