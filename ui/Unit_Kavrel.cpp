@@ -96,31 +96,21 @@ void TForm_Kavrel::Lbl_WebSiteClick(TObject *)
     vcl::ShellOpen(QString::fromLatin1(kavrel::website_url));
 }
 
+// All four tick boxes are bound to this one handler, SB..SD included: a change of any switch
+// recalculates, so one handler named after the first serves them all.
 void TForm_Kavrel::ChkBx_SWAClick(TObject *)
 {
     Btn_CalcClick(nullptr);
 }
 
-void TForm_Kavrel::Edt_RAChange(TObject *)
+// An extra entry recalculates only while its switch puts it in the circuit.
+void TForm_Kavrel::RecalculateIfClosed(const TCheckBox *owner)
 {
-    if (ChkBx_SWA->Checked())
+    if (owner->Checked())
         Btn_CalcClick(nullptr);
 }
 
-void TForm_Kavrel::Edt_RBChange(TObject *)
-{
-    if (ChkBx_SWB->Checked())
-        Btn_CalcClick(nullptr);
-}
-
-void TForm_Kavrel::Edt_RCChange(TObject *)
-{
-    if (ChkBx_SWC->Checked())
-        Btn_CalcClick(nullptr);
-}
-
-void TForm_Kavrel::Edt_RDChange(TObject *)
-{
-    if (ChkBx_SWD->Checked())
-        Btn_CalcClick(nullptr);
-}
+void TForm_Kavrel::Edt_RAChange(TObject *) { RecalculateIfClosed(ChkBx_SWA); }
+void TForm_Kavrel::Edt_RBChange(TObject *) { RecalculateIfClosed(ChkBx_SWB); }
+void TForm_Kavrel::Edt_RCChange(TObject *) { RecalculateIfClosed(ChkBx_SWC); }
+void TForm_Kavrel::Edt_RDChange(TObject *) { RecalculateIfClosed(ChkBx_SWD); }

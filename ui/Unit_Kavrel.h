@@ -61,6 +61,7 @@ protected:
 private:
     void FindFields();
     void DescribeForAssistiveTools();
+    void RecalculateIfClosed(const TCheckBox *owner);
 };
 
 extern TForm_Kavrel *Form_Kavrel;

@@ -100,6 +100,7 @@ const std::array controls{
     vcl::ControlSpec{.name = "ChkBx_SWA", .kind = Kind::CheckBox, .parent = group,
                      .left = 16, .top = 176, .width = 97, .height = 20, .caption = "SA ON",
                      .tab_order = 6, .on_click = "ChkBx_SWAClick"},
+    // SB..SD share SA's click handler on purpose: any switch recalculates the same way.
     vcl::ControlSpec{.name = "ChkBx_SWB", .kind = Kind::CheckBox, .parent = group,
                      .left = 16, .top = 200, .width = 97, .height = 20, .caption = "SB ON",
                      .tab_order = 7, .on_click = "ChkBx_SWAClick"},

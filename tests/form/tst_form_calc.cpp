@@ -38,6 +38,8 @@ private slots:
     void doubleClickIsTwoToggles();
     void switchedOffEntryIsNeverRead();
     void typingIntoRAWithSAOff();
+    void extraEntryTriggers_data();
+    void extraEntryTriggers();
     void keysThatDoNothing_data();
     void keysThatDoNothing();
     void spaceOnTheButtonCalculates();
@@ -303,6 +305,53 @@ void TestFormCalc::typingIntoRAWithSAOff()
     QCOMPARE(log.count(), 0);
     QCOMPARE(form->Stxt_Radj->Caption(), QStringLiteral("2200.00"));
     QCOMPARE(form->Stxt_Vout->Caption(), QStringLiteral("13.75"));
+}
+
+void TestFormCalc::extraEntryTriggers_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("tick");
+    QTest::newRow("RA and SA") << "Edt_RA" << "ChkBx_SWA";
+    QTest::newRow("RB and SB") << "Edt_RB" << "ChkBx_SWB";
+    QTest::newRow("RC and SC") << "Edt_RC" << "ChkBx_SWC";
+    QTest::newRow("RD and SD") << "Edt_RD" << "ChkBx_SWD";
+}
+
+void TestFormCalc::extraEntryTriggers()
+{
+    // Each extra alone beside R2 gives the same results, so a handler bound to another
+    // entry's switch shows up as results that do not follow the typing.
+    QFETCH(QString, entry);
+    QFETCH(QString, tick);
+    FormFixture form;
+    QVERIFY(form.shownAndActive());
+    MessageLog log;
+    auto *edit = form->FindComponent<TEdit>(entry.toStdString());
+    auto *box = form->FindComponent<TCheckBox>(tick.toStdString());
+    QVERIFY(edit && box);
+
+    // Switch open: typing calculates nothing, so the results stay empty.
+    form.retype(edit, QStringLiteral("5000"));
+    QCOMPARE(form->Stxt_Radj->Caption(), QString());
+    QCOMPARE(form->Stxt_Vout->Caption(), QString());
+
+    // Ticking calculates with the text typed before.
+    form.click(box);
+    QVERIFY(box->Checked());
+    QCOMPARE(form->Stxt_Radj->Caption(), QStringLiteral("1527.78"));
+    QCOMPARE(form->Stxt_Vout->Caption(), QStringLiteral("9.93"));
+
+    // Switch closed: every change calculates both results.
+    form.retype(edit, QStringLiteral("2200"));
+    QCOMPARE(form->Stxt_Radj->Caption(), QStringLiteral("1100.00"));
+    QCOMPARE(form->Stxt_Vout->Caption(), QStringLiteral("7.50"));
+
+    // Unticking calculates without it.
+    form.click(box);
+    QVERIFY(!box->Checked());
+    QCOMPARE(form->Stxt_Radj->Caption(), QStringLiteral("2200.00"));
+    QCOMPARE(form->Stxt_Vout->Caption(), QStringLiteral("13.75"));
+    QCOMPARE(log.count(), 0);
 }
 
 void TestFormCalc::keysThatDoNothing_data()
