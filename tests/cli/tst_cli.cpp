@@ -2,6 +2,8 @@
 // of the plain call, --table and --read, the designer's subcommands, and batch against the
 // plain call byte for byte.
 
+#include "kavrel/version.h"
+
 #include <QtTest>
 
 #include <QJsonArray>
@@ -157,8 +159,9 @@ void TestCli::contract_data()
         << QStringList{"--read", "--", "10k", "1e999", "-5", "abc", "+NAN", "", " 220", "0.99999999999999999", "-2.5e1"}
         << 0 << exactly("10\ninf\n-5\n0\nnan\n0\n220\n1\n-25\n") << none;
     QTest::newRow("--read: texts around the option") << QStringList{"2.5", "--read", "1e3"} << 0 << exactly("2.5\n1000\n") << none;
-    QTest::newRow("--version") << QStringList{"--version"} << 0 << exactly("kavrel-calc 1.1.2.3324\n") << none;
-    QTest::newRow("-v") << QStringList{"-v"} << 0 << exactly("kavrel-calc 1.1.2.3324\n") << none;
+    const QString version = QStringLiteral("kavrel-calc %1\n").arg(QLatin1String(kavrel::version));
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << exactly(version) << none;
+    QTest::newRow("-v") << QStringList{"-v"} << 0 << exactly(version) << none;
 }
 
 void TestCli::contract()

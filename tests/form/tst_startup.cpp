@@ -3,6 +3,7 @@
 
 #include "app/startup.h"
 #include "formfixture.h"
+#include "kavrel/version.h"
 #include "vcl/exception.h"
 #include "vcl/tapplication.h"
 
@@ -90,7 +91,7 @@ void TestStartUp::runsUntilTheWindowIsClosed()
     QCOMPARE(appName, QStringLiteral("Kavrel Application"));
     // The window names the desktop entry that is installed, so a compositor can find it.
     QCOMPARE(desktopFileName, QStringLiteral("org.kavrel.Kavrel"));
-    QCOMPARE(QApplication::applicationVersion(), QStringLiteral("1.1.2.3324"));
+    QCOMPARE(QApplication::applicationVersion(), QLatin1String(kavrel::version));
     QVERIFY(QFileInfo::exists(QStringLiteral(KAVREL_SOURCE_DIR "/resources/%1.desktop")
                                   .arg(desktopFileName)));
     QCOMPARE(Form_Kavrel->Stxt_Vout->Caption(), QString());  // nothing calculated at start-up
