@@ -93,6 +93,20 @@ void check_results(const Inputs &inputs, const Results &r, std::string_view inpu
     check_text(r.vout, "Vout", input);
 }
 
+// The reading holds what each used text reads as, and not-a-number for every entry it skipped.
+void check_divider(const Inputs &inputs, const Divider &divider, std::string_view input)
+{
+    for (const EntryInfo &e : entries) {
+        const std::size_t k = static_cast<std::size_t>(e.entry);
+        const double expected = used(inputs, k) ? read_resistance(inputs.texts[k])
+                                                : std::numeric_limits<double>::quiet_NaN();
+        if (!kavrel::fuzz::same_double(divider[e.entry], expected))
+            fail("the reading holds " + kavrel::fuzz::hexfloat(divider[e.entry]) + " for " +
+                     std::string(e.name),
+                 input);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -125,5 +139,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fail("entry " + std::string(entries[*first_bad].name) + " is bad but the result came out",
              input);
     check_results(inputs, std::get<Results>(outcome), input);
+    check_divider(inputs, std::get<Divider>(read(inputs)), input);
     return 0;
 }

@@ -88,7 +88,7 @@ void TForm_Kavrel::DescribeForAssistiveTools()
 
 void TForm_Kavrel::FormCreate(TObject *)
 {
-    Application->Title = QStringLiteral("Kavrel Application");
+    Application->SetTitle(QStringLiteral("Kavrel Application"));
 }
 
 void TForm_Kavrel::Lbl_WebSiteClick(TObject *)

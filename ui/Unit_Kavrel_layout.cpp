@@ -69,7 +69,7 @@ const std::array controls{
                      .left = 16, .top = 144, .width = 54, .height = 16, .caption = "RD(ohm)"},
     vcl::ControlSpec{.name = "Bevel1", .kind = Kind::Bevel, .parent = group,
                      .left = 2, .top = 18, .width = 141, .height = 263, .align = Align::Top,
-                     .bevel_style = Edge::Lowered, .bevel_shape = vcl::BevelShape::BottomLine},
+                     .bevel_style = Edge::Lowered},
     vcl::ControlSpec{.name = "Lbl_Radj", .kind = Kind::Label, .parent = group,
                      .left = 8, .top = 288, .width = 66, .height = 16, .caption = "Radj (ohm)"},
     vcl::ControlSpec{.name = "Edt_R1", .kind = Kind::Edit, .parent = group,

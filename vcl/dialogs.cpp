@@ -25,7 +25,7 @@ MessageObserver SetMessageObserver(MessageObserver next)
 
 void ShowModalMessage(MessageKind kind, const QString &text)
 {
-    const QString caption = Application ? QString(Application->Title) : QString();
+    const QString caption = Application ? Application->Title() : QString();
     if (observer()) {
         observer()({kind, caption, text});
         return;

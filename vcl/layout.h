@@ -19,8 +19,6 @@ enum class Edge { None, Raised, Lowered, Sunken };
 
 enum class Cursor { Default, HandPoint };
 
-enum class BevelShape { BottomLine };
-
 inline constexpr unsigned no_colour = 0xffffffffu;
 
 struct ControlSpec {
@@ -43,7 +41,6 @@ struct ControlSpec {
     Edge bevel_outer = Edge::Raised;  // panels
     Edge bevel_inner = Edge::None;    // panels
     Edge bevel_style = Edge::Lowered; // bevels
-    BevelShape bevel_shape = BevelShape::BottomLine;
     QImage (*picture)() = nullptr;    // pictures
 };
 

@@ -12,13 +12,6 @@
 
 TApplication *Application = nullptr;
 
-TApplication::TitleProperty &TApplication::TitleProperty::operator=(const QString &title)
-{
-    value_ = title;
-    application_.ApplyTitle();
-    return *this;
-}
-
 TApplication::TApplication(int &argc, char **argv) : argc_(argc), argv_(argv)
 {
     Application = this;
@@ -68,20 +61,21 @@ void TApplication::Adopt(std::unique_ptr<TForm> form)
     created->DoCreate();
 }
 
-void TApplication::ApplyTitle()
+void TApplication::SetTitle(const QString &title)
 {
+    title_ = title;
     // X11 takes WM_CLASS from the application name when the first window is created, which
     // is after this (the title is set while the main form is being created).
-    QCoreApplication::setApplicationName(Title);
+    QCoreApplication::setApplicationName(title_);
     if (main_form_)
-        main_form_->setWindowIconText(Title);
+        main_form_->setWindowIconText(title_);
 }
 
 void TApplication::Run()
 {
     if (!main_form_)
         return;
-    main_form_->setWindowIconText(Title);
+    main_form_->setWindowIconText(title_);
     main_form_->Show();
     QApplication::exec();
 }

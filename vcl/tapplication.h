@@ -14,19 +14,6 @@ class TForm;
 
 class TApplication {
 public:
-    // The title of the application rather than of a window: the caption of every message box
-    // and the name task bars and switchers show.
-    class TitleProperty {
-    public:
-        explicit TitleProperty(TApplication &application) : application_(application) {}
-        TitleProperty &operator=(const QString &title);
-        operator QString() const { return value_; }
-
-    private:
-        TApplication &application_;
-        QString value_;
-    };
-
     TApplication(int &argc, char **argv);  // becomes the global Application
     ~TApplication();
     TApplication(const TApplication &) = delete;
@@ -54,17 +41,20 @@ public:
 
     TForm *MainForm() const { return main_form_; }
 
-    TitleProperty Title{*this};
+    // The title of the application rather than of a window: the caption of every message box
+    // and the name task bars and switchers show.
+    QString Title() const { return title_; }
+    void SetTitle(const QString &title);
 
 private:
     void Adopt(std::unique_ptr<TForm> form);
-    void ApplyTitle();
 
     int &argc_;
     char **argv_;
     std::unique_ptr<QApplication> qt_;
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm *main_form_ = nullptr;
+    QString title_;
 };
 
 extern TApplication *Application;

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-TBevel::TBevel(vcl::BevelShape, vcl::Edge style, QWidget *parent) : QWidget(parent), style_(style)
+TBevel::TBevel(vcl::Edge style, QWidget *parent) : QWidget(parent), style_(style)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);

@@ -9,7 +9,7 @@
 class TBevel : public QWidget {
     Q_OBJECT
 public:
-    TBevel(vcl::BevelShape shape, vcl::Edge style, QWidget *parent);
+    TBevel(vcl::Edge style, QWidget *parent);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

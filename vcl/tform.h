@@ -26,15 +26,11 @@ public:
     // another control selects its whole text; one that already had it keeps caret and
     // selection.
     void SetActiveControl(QWidget *control);
-    QWidget *ActiveControl() const { return focusWidget(); }
 
     template <class T> T *FindComponent(std::string_view name) const
     {
         return findChild<T *>(QString::fromLatin1(name.data(), qsizetype(name.size())));
     }
-
-    // The windowed controls that take Tab, in the order Tab visits them.
-    const QList<QWidget *> &TabChain() const { return tab_chain_; }
 
 protected:
     // Creates every control of the layout, then binds their events to the published
@@ -48,5 +44,5 @@ private:
     bool centre_at_first_show_ = true;
     bool shown_ = false;
     ScreenCentring centring_{*this};
-    QList<QWidget *> tab_chain_;
+    QList<QWidget *> tab_chain_;  // the windowed controls that take Tab, in Tab's order
 };

@@ -90,7 +90,7 @@ QWidget *TReader::Create(const vcl::ControlSpec &row, QWidget *parent)
         control = new TGroupBox(caption, parent);
         break;
     case Kind::Bevel:
-        control = new TBevel(row.bevel_shape, row.bevel_style, parent);
+        control = new TBevel(row.bevel_style, parent);
         break;
     case Kind::Edit: {
         auto *edit = new TEdit(parent);

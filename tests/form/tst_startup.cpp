@@ -85,7 +85,7 @@ void TestStartUp::runsUntilTheWindowIsClosed()
     QCOMPARE(status, 0);
     QVERIFY(visible);
     QCOMPARE(application.MainForm(), static_cast<TForm *>(Form_Kavrel));
-    QCOMPARE(QString(application.Title), QStringLiteral("Kavrel Application"));
+    QCOMPARE(application.Title(), QStringLiteral("Kavrel Application"));
     QCOMPARE(title, QStringLiteral("Kavrel Application V1.1"));
     QCOMPARE(iconText, QStringLiteral("Kavrel Application"));
     QCOMPARE(appName, QStringLiteral("Kavrel Application"));
