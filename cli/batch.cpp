@@ -18,16 +18,17 @@ namespace {
 
 constexpr std::string_view usage_lines = "Usage: kavrel-calc batch < INPUT.csv > OUTPUT.csv\n";
 
-constexpr std::string_view help_text =
+// {NAME} fields are filled in from the circuit's description.
+constexpr std::string_view help_template =
     "Usage: kavrel-calc batch < INPUT.csv > OUTPUT.csv\n"
     "\n"
     "One calculation per line of standard input, in the columns\n"
-    "  r1,r2,ra,rb,rc,rd,switches\n"
+    "  {input}\n"
     "with the six texts exactly as typed into the window (in double quotes, with quotes\n"
     "doubled, where a text holds a comma, a quote or a line break) and switches the\n"
     "letters of the closed switches, such as AC, or nothing. A first line with these\n"
     "column names is optional. One line out per line in, in order, after a header:\n"
-    "  r1,r2,ra,rb,rc,rd,switches,radj,vout,error\n"
+    "  {input},radj,vout,error\n"
     "the seven fields as read, then the window's Radj and Vout and an empty error; for a\n"
     "bad entry, two empty fields and its name (R1..RD, the first bad one); for a malformed\n"
     "line (not seven fields, a letter other than A, B, C, D or one given twice, a stray\n"
@@ -45,9 +46,23 @@ constexpr std::string_view help_text =
     "not written (\"kavrel-calc: write error: REASON\"), which ends the run at once;\n"
     "2 a usage error.\n";
 
-constexpr std::array<std::string_view, 7> input_columns{"r1", "r2", "ra", "rb",
-                                                        "rc", "rd", "switches"};
-constexpr std::string_view output_header = "r1,r2,ra,rb,rc,rd,switches,radj,vout,error\n";
+// The entries' texts under their option names, then the switches.
+constexpr auto input_columns = [] {
+    std::array<std::string_view, core::entry_count + 1> out{};
+    for (std::size_t k = 0; k < core::entry_count; ++k)
+        out[k] = entry_options[k].name;
+    out.back() = "switches";
+    return out;
+}();
+
+// "r1,r2,ra,rb,rc,rd,switches"
+std::string input_header()
+{
+    std::string out;
+    for (const auto name : input_columns)
+        out += (out.empty() ? "" : ",") + std::string(name);
+    return out;
+}
 constexpr std::size_t flush_size = 1 << 16;
 
 bool is_header(const CsvRecord &record)
@@ -62,12 +77,12 @@ bool is_header(const CsvRecord &record)
 }
 
 // The switches from their letters, or nothing for a letter other than A..D or one twice.
-std::optional<std::array<bool, 4>> switches_from(std::string_view letters)
+std::optional<core::Switches> switches_from(std::string_view letters)
 {
-    std::array<bool, 4> on{};
+    core::Switches on{};
     for (const char c : letters) {
         const int k = c >= 'a' && c <= 'd' ? c - 'a' : c - 'A';
-        if (k < 0 || k > 3 || on[static_cast<std::size_t>(k)])
+        if (k < 0 || k >= static_cast<int>(on.size()) || on[static_cast<std::size_t>(k)])
             return std::nullopt;
         on[static_cast<std::size_t>(k)] = true;
     }
@@ -75,7 +90,7 @@ std::optional<std::array<bool, 4>> switches_from(std::string_view letters)
 }
 
 // Why a record cannot be calculated, or nothing.
-std::optional<std::string> malformed(const CsvRecord &record, std::array<bool, 4> &switches)
+std::optional<std::string> malformed(const CsvRecord &record, core::Switches &switches)
 {
     switch (record.problem) {
     case CsvRecord::Problem::unclosed_quote: return "a quoted field is never closed";
@@ -83,10 +98,12 @@ std::optional<std::string> malformed(const CsvRecord &record, std::array<bool, 4
     case CsvRecord::Problem::none: break;
     }
     if (record.count != input_columns.size())
-        return std::to_string(record.count) + " fields, expected 7 (r1,r2,ra,rb,rc,rd,switches)";
-    const auto on = switches_from(record.field(6));
+        return std::to_string(record.count) + " fields, expected " +
+               std::to_string(input_columns.size()) + " (" + input_header() + ")";
+    const std::string_view letters = record.field(input_columns.size() - 1);
+    const auto on = switches_from(letters);
     if (!on)
-        return "switches " + quoted(record.field(6)) +
+        return "switches " + quoted(letters) +
                ": only the letters A, B, C and D, each at most once";
     switches = *on;
     return std::nullopt;
@@ -134,6 +151,7 @@ bool write_row(BufferedOutput &out, const CsvRecord &record, bool interactive)
 int run_batch(std::span<char *const> args)
 {
     static constexpr std::array<OptionSpec, 2> known{{{"help", false, 'h'}, {"version", false, 'v'}}};
+    static const std::string help_text = filled(help_template, {{"input", input_header()}});
     auto started = start_command(args, known, {"batch", help_text, usage_lines});
     if (const int *status = std::get_if<int>(&started))
         return *status;
@@ -145,7 +163,7 @@ int run_batch(std::span<char *const> args)
 
     const bool interactive = isatty(STDOUT_FILENO) == 1;
     BufferedOutput out(flush_size);
-    out += output_header;
+    out += input_header() + ",radj,vout,error\n";
     CsvReader reader(STDIN_FILENO, input_columns.size());
     CsvRecord record;
     bool any_failed = false;
