@@ -10,8 +10,6 @@ namespace kavrel::core {
 
 namespace {
 
-constexpr int search_reach = 2;  // standard values tried on each side of the rounded choice
-
 // The switches closed for target k: none for the no-switch target 0, then step k - 1's.
 Switches target_switches(StepMode mode, std::size_t k)
 {
@@ -70,8 +68,22 @@ extended ideal_lower(const DesignRequest &request, double r1, const std::vector<
 struct Rounded {
     Entry entry;
     extended ideal;  // ohm
-    StandardValue chosen;
+    Value chosen;
 };
+
+const Values &values_of(const DesignRequest &request)
+{
+    return request.stock ? *request.stock : series_values(request.series);
+}
+
+// The series' own rule, exact at the geometric mean, unless a stock list is given.
+std::optional<Value> nearest(double ohm, const DesignRequest &request)
+{
+    if (request.stock)
+        return nearest_value(ohm, *request.stock);
+    const auto v = nearest_standard(ohm, request.series);
+    return v ? std::optional<Value>(Value{v->ohm(), v->text()}) : std::nullopt;
+}
 
 // Ideal and nearest for R2 and each extra in turn, each on the ones chosen before it.
 std::variant<std::vector<Rounded>, Unreachable> round_each(const DesignRequest &request,
@@ -86,80 +98,179 @@ std::variant<std::vector<Rounded>, Unreachable> round_each(const DesignRequest &
         // Checked in extended precision: an ideal a hair above the upper end is out of range
         // even where it rounds to it as a double.
         const auto chosen = ideal >= range.lower && ideal <= range.upper
-                                ? nearest_standard(static_cast<double>(ideal), request.series)
+                                ? nearest(static_cast<double>(ideal), request)
                                 : std::nullopt;
         if (!chosen)
             return Unreachable{DesignFault::out_of_range, -1, entry, ideal};
         out.push_back({entry, ideal, *chosen});
-        lower.push_back(chosen->ohm());
+        lower.push_back(chosen->ohm);
     }
     return out;
 }
 
-struct Score {
-    double worst;    // largest |error| in %
-    double squares;  // sum of squared errors, to settle equal worst errors
-};
-
-Score score(const DesignRequest &request, double r1, const std::vector<double> &lower)
+SwitchCode code_of(const Switches &on)
 {
-    Divider divider{r1, lower[0], {}, {}};
-    for (std::size_t k = 1; k < lower.size(); ++k)
-        divider.extras[k - 1] = lower[k];
-    Score s{0, 0};
-    for (std::size_t k = 0; k <= request.steps.size(); ++k) {
-        const extended target = target_vout(request, k);
-        const extended vout = results(divider.with(target_switches(request.mode, k))).vout;
-        const auto error = static_cast<double>(std::fabs((vout - target) / target * 100));
-        s.worst = std::max(s.worst, error);
-        s.squares += error * error;
-    }
-    return s;
+    SwitchCode code = 0;
+    for (unsigned s = 0; s < on.size(); ++s)
+        code |= on[s] ? 1U << s : 0U;
+    return code;
 }
 
-// Tries every combination of the rounded choices and their neighbours, nearest first, and
-// keeps the first with the smallest worst error (then the smallest sum of squares).
-std::vector<StandardValue> search(const DesignRequest &request, double r1,
-                                  const std::vector<Rounded> &rounded)
+// Every target with its code, the no-switch one first.
+std::vector<Target> all_targets(const DesignRequest &request)
 {
-    const auto all = standard_values(request.series);
-    std::vector<std::vector<StandardValue>> candidates;
-    for (const Rounded &v : rounded) {
-        const auto at = std::find(all.begin(), all.end(), v.chosen) - all.begin();
-        std::vector<StandardValue> around{v.chosen};
-        for (int d = 1; d <= search_reach; ++d) {
-            if (at - d >= 0)
-                around.push_back(all[static_cast<std::size_t>(at - d)]);
-            if (at + d < static_cast<std::ptrdiff_t>(all.size()))
-                around.push_back(all[static_cast<std::size_t>(at + d)]);
-        }
-        candidates.push_back(std::move(around));
+    std::vector<Target> out{{0, request.vout}};
+    if (!request.targets.empty()) {
+        out.insert(out.end(), request.targets.begin(), request.targets.end());
+        return out;
     }
-    std::vector<std::size_t> pick(candidates.size(), 0);
-    std::vector<std::size_t> best = pick;
-    std::optional<Score> best_score;
-    std::vector<double> lower(candidates.size());
-    for (;;) {
-        for (std::size_t k = 0; k < pick.size(); ++k)
-            lower[k] = candidates[k][pick[k]].ohm();
-        const Score s = score(request, r1, lower);
-        if (!best_score || s.worst < best_score->worst ||
-            (s.worst == best_score->worst && s.squares < best_score->squares)) {
-            best_score = s;
-            best = pick;
-        }
-        std::size_t k = 0;
-        while (k < pick.size() && ++pick[k] == candidates[k].size())
-            pick[k++] = 0;
-        if (k == pick.size())
-            break;
-    }
-    std::vector<StandardValue> out;
-    for (std::size_t k = 0; k < best.size(); ++k)
-        out.push_back(candidates[k][best[k]]);
+    for (std::size_t k = 1; k <= request.steps.size(); ++k)
+        out.push_back({code_of(target_switches(request.mode, k)), request.steps[k - 1]});
     return out;
 }
 
+// The largest value that, as R1, draws the minimum load.
+std::optional<Value> largest_drawing(const Values &values, extended min_load)
+{
+    // Compared as currents, so that a load a value draws exactly is met.
+    const auto it = std::find_if(values.rbegin(), values.rend(), [&](const Value &v) {
+        return reference_voltage / v.ohm >= min_load;
+    });
+    return it == values.rend() ? std::nullopt : std::optional<Value>(*it);
+}
+
+Unreachable unreachable_of(const SearchFailure &f, const DesignRequest &request)
+{
+    // The search numbers the no-switch target 0; a design numbers it -1.
+    const int target = f.target - 1, other = f.other - 1;
+    const auto fault = [&](DesignFault d) { return Unreachable{d, target, Entry::R2, 0, other}; };
+    switch (f.fault) {
+    case SearchFault::no_values: return fault(DesignFault::no_values);
+    case SearchFault::no_switch_first:  // the design puts it first itself; a second is a repeat
+    case SearchFault::repeated_code: return fault(DesignFault::repeated_code);
+    case SearchFault::unknown_code: return fault(DesignFault::unknown_code);
+    case SearchFault::at_or_below_vref: return fault(DesignFault::at_or_below_vref);
+    case SearchFault::contradictory: return fault(DesignFault::contradictory);
+    case SearchFault::above_reach: return fault(DesignFault::above_reach);
+    case SearchFault::below_reach: return fault(DesignFault::below_reach);
+    case SearchFault::r1_out_of_range:
+        return Unreachable{DesignFault::r1_out_of_range, -1, Entry::R1, *request.r1};
+    case SearchFault::no_r1_for_load:
+        return Unreachable{DesignFault::no_r1_for_load, -1, Entry::R1,
+                           reference_voltage / request.min_load};
+    }
+    return fault(DesignFault::out_of_range);
+}
+
+// What extra s ideally is with the others as chosen: the value that makes the smallest
+// targeted code holding it exact.
+extended ideal_extra(double r1, const std::array<double, 5> &lower,
+                     const std::vector<Target> &targets, std::size_t s)
+{
+    const Target *first = nullptr;
+    for (const Target &t : targets) {
+        if ((t.code & (1U << s)) && (!first || t.code < first->code))
+            first = &t;
+    }
+    auto on = switches_of(first->code);
+    on[s] = false;
+    const double leg = lower_leg(Divider{r1, lower[0], {lower[1], lower[2], lower[3], lower[4]}, on});
+    return ideal_parallel(leg, ideal_radj(r1, first->vout));
+}
+
+DesignOutcome joint_design(const DesignRequest &request, Design &out)
+{
+    SearchRequest s;
+    s.targets = all_targets(request);
+    s.values = values_of(request);
+    s.min_load = request.min_load;
+    s.control = request.control;
+    extended r1_ideal = reference_voltage / request.min_load;
+    if (!request.search_r1) {
+        if (request.r1) {
+            s.r1 = *request.r1;
+            r1_ideal = *request.r1;
+        } else if (const auto r1 = largest_drawing(s.values, request.min_load)) {
+            s.r1 = r1->ohm;
+        } else {
+            return Unreachable{DesignFault::no_r1_for_load, -1, Entry::R1, r1_ideal};
+        }
+    }
+    const auto outcome = search_exact(s);
+    if (const auto *failure = std::get_if<SearchFailure>(&outcome))
+        return unreachable_of(*failure, request);
+    const auto &found = std::get<SearchResult>(outcome);
+    if (found.texts[0].empty())
+        return Unreachable{DesignFault::stopped, -1, Entry::R1, 0};
+
+    out.values.push_back({Entry::R1, r1_ideal, found.r1, found.texts[0]});
+    out.values.push_back({Entry::R2, ideal_radj(found.r1, request.vout), found.lower[0],
+                          found.texts[1]});
+    for (std::size_t k = 1; k < found.lower.size(); ++k) {
+        if (found.lower[k] != 0)
+            out.values.push_back({extra_of(k - 1),
+                                  ideal_extra(found.r1, found.lower, s.targets, k - 1),
+                                  found.lower[k], found.texts[k + 1]});
+    }
+    out.texts = found.texts;
+    out.search = {found.exact, found.examined, found.pruned};
+    return out;
+}
+
+// Codes the window shows with the same output as a targeted one.
+std::vector<SameVout> same_vouts(Inputs inputs, const std::vector<Target> &targets)
+{
+    std::array<std::string, switch_codes> shown;
+    for (SwitchCode code = 0; code < switch_codes; ++code) {
+        inputs.switches = switches_of(code);
+        shown[code] = two_decimals(std::get<Results>(evaluate(inputs)).vout);
+    }
+    std::array<bool, switch_codes> targeted{};
+    SwitchCode in_use = 0;  // a switch no target closes is not part of the design
+    for (const Target &t : targets) {
+        targeted[t.code] = true;
+        in_use |= t.code;
+    }
+    std::vector<SameVout> out;
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+        const SwitchCode mine = targets[k].code;
+        for (std::size_t o = k + 1; o < targets.size(); ++o) {
+            if (shown[targets[o].code] == shown[mine])
+                out.push_back({targets[o].code, mine, true, shown[mine]});
+        }
+        for (SwitchCode code = 0; code < switch_codes; ++code) {
+            if (!targeted[code] && (code & ~in_use) == 0 && shown[code] == shown[mine])
+                out.push_back({code, mine, false, shown[mine]});
+        }
+    }
+    return out;
+}
+
+// The steps as the window computes them on the texts, and the design's summary figures.
+Design finish(Design out, const std::vector<Target> &targets)
+{
+    Inputs inputs;
+    for (std::size_t k = 0; k < out.texts.size(); ++k)
+        inputs.texts[k] = out.texts[k];
+    extended squares = 0;
+    for (const Target &t : targets) {
+        inputs.switches = switches_of(t.code);
+        const double vout = std::get<Results>(evaluate(inputs)).vout;  // every text was read
+        const double error = error_pct(vout, t.vout);
+        out.steps.push_back({inputs.switches, t.vout, vout, error});
+        out.worst_error_pct = std::max(out.worst_error_pct, std::fabs(error));
+        squares += static_cast<extended>(error) * error;
+    }
+    out.rms_error_pct = static_cast<double>(std::sqrt(squares / targets.size()));
+    std::vector<double> distinct;
+    for (const DesignedValue &v : out.values)
+        distinct.push_back(v.chosen);
+    std::sort(distinct.begin(), distinct.end());
+    out.distinct_values =
+        static_cast<int>(std::unique(distinct.begin(), distinct.end()) - distinct.begin());
+    out.same_vouts = same_vouts(inputs, targets);
+    return out;
+}
 }  // namespace
 
 extended ideal_radj(double r1, extended vout) noexcept
@@ -174,10 +285,21 @@ extended ideal_parallel(extended leg, extended radj) noexcept
 
 DesignOutcome design(const DesignRequest &request)
 {
-    if (auto fault = check_targets(request))
-        return *fault;
+    if (request.targets.empty()) {
+        if (auto fault = check_targets(request))
+            return *fault;
+    }
+    if (request.stock && request.stock->empty())
+        return Unreachable{DesignFault::no_values, -1, Entry::R1, 0};
 
     Design out;
+    if (request.search || request.search_r1 || !request.targets.empty()) {
+        auto outcome = joint_design(request, out);
+        if (std::holds_alternative<Unreachable>(outcome))
+            return outcome;
+        return finish(std::move(std::get<Design>(outcome)), all_targets(request));
+    }
+
     double r1 = 0;
     if (request.r1) {
         r1 = *request.r1;
@@ -185,50 +307,22 @@ DesignOutcome design(const DesignRequest &request)
             return Unreachable{DesignFault::r1_out_of_range, -1, Entry::R1, r1};
         out.values.push_back({Entry::R1, r1, r1, plain(r1)});
     } else {
-        // Compared as currents, so that a load a standard value draws exactly is met.
         const extended ideal = reference_voltage / request.min_load;
-        const auto values = standard_values(request.series);
-        const auto draws_enough = std::find_if(values.rbegin(), values.rend(), [&](StandardValue v) {
-            return reference_voltage / v.ohm() >= request.min_load;
-        });
-        if (draws_enough == values.rend())
+        const auto chosen = largest_drawing(values_of(request), request.min_load);
+        if (!chosen)
             return Unreachable{DesignFault::no_r1_for_load, -1, Entry::R1, ideal};
-        r1 = draws_enough->ohm();
-        out.values.push_back({Entry::R1, ideal, r1, draws_enough->text()});
+        r1 = chosen->ohm;
+        out.values.push_back({Entry::R1, ideal, r1, chosen->text});
     }
 
     auto rounded = round_each(request, r1);
     if (auto *fault = std::get_if<Unreachable>(&rounded))
         return *fault;
-    auto &lower = std::get<std::vector<Rounded>>(rounded);
-    if (request.search) {
-        const auto picked = search(request, r1, lower);
-        std::vector<double> chain;
-        for (std::size_t k = 0; k < lower.size(); ++k) {
-            lower[k].chosen = picked[k];
-            lower[k].ideal = ideal_lower(request, r1, chain, k);
-            chain.push_back(picked[k].ohm());
-        }
-    }
-    for (const Rounded &v : lower)
-        out.values.push_back({v.entry, v.ideal, v.chosen.ohm(), v.chosen.text()});
-
+    for (const Rounded &v : std::get<std::vector<Rounded>>(rounded))
+        out.values.push_back({v.entry, v.ideal, v.chosen.ohm, v.chosen.text});
     for (std::size_t k = 0; k < out.texts.size(); ++k)
         out.texts[k] = k < out.values.size() ? out.values[k].text : std::string(default_texts[k]);
-
-    Inputs inputs;
-    for (std::size_t k = 0; k < out.texts.size(); ++k)
-        inputs.texts[k] = out.texts[k];
-    inputs.switches = switches_of(0b1111);
-    // Every text is a standard value or a default, so the reading cannot fail.
-    const Divider typed = std::get<Divider>(read(inputs));
-    for (std::size_t k = 0; k <= request.steps.size(); ++k) {
-        const Switches on = target_switches(request.mode, k);
-        const extended target = target_vout(request, k);
-        const double vout = results(typed.with(on)).vout;
-        out.steps.push_back({on, target, vout, static_cast<double>((vout - target) / target * 100)});
-    }
-    return out;
+    return finish(std::move(out), all_targets(request));
 }
 
 }  // namespace kavrel::core

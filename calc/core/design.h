@@ -10,12 +10,18 @@
 // Each ideal is computed on the standard values already chosen before it (R2 before RA, RA
 // before RB, ...), so the rounding of one resistor is made up by the next instead of adding
 // up. Every resulting voltage is the window's own calculation on the chosen texts.
+//
+// With search (or targets for any codes, or a searched R1) the values come from the exact
+// joint search instead (search.h): the set with the smallest worst error there is.
 
 #include "circuit.h"
 #include "eseries.h"
 #include "extended.h"
+#include "search.h"
+#include "values.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -29,13 +35,17 @@ enum class StepMode {
 };
 
 struct DesignRequest {
-    std::optional<double> r1;       // ohm; nothing: the largest standard value that draws min_load
+    std::optional<double> r1;       // ohm; nothing: the largest value that draws min_load
+    bool search_r1 = false;         // R1 searched too, among the values that draw min_load
     extended min_load = 0.010L;     // A
     extended vout = 0;              // V, the target with no switch closed
     std::vector<extended> steps;    // V, zero to four targets, one per switch
+    std::vector<Target> targets;    // any codes but 0, each once; when given, steps is unused
     Series series = Series::E24;
+    std::optional<Values> stock;    // the values on hand, used instead of the series
     StepMode mode = StepMode::cumulative;
-    bool search = false;            // look for the combination with the smallest worst error
+    bool search = false;            // the exact joint search rather than one value at a time
+    SearchControl control;          // for a search on another thread
 };
 
 struct DesignedValue {
@@ -52,25 +62,52 @@ struct DesignedStep {
     double error_pct;              // (vout - target) / target * 100
 };
 
+struct SearchStats {
+    bool exact;               // proven best: every other set examined or ruled out
+    std::uint64_t examined;   // complete sets scored
+    std::uint64_t pruned;     // complete sets ruled out by a bound
+};
+
+// Two codes whose outputs the window shows alike (to two decimals).
+struct SameVout {
+    SwitchCode code;       // a targeted code, or an untargeted one (targeted false)
+    SwitchCode targeted;   // the targeted code it matches
+    bool both_targeted;    // true: two targets the window cannot tell apart
+    std::string vout;      // V, as shown: "9.06"
+};
+
 struct Design {
-    std::vector<DesignedValue> values;  // R1, R2, then one extra per step
+    std::vector<DesignedValue> values;  // R1, R2, then each extra a target uses
     std::vector<DesignedStep> steps;    // the no-switch target first
     std::array<std::string, entry_count> texts;  // what to type into the six entries
+    double worst_error_pct = 0;         // the largest |error_pct|
+    double rms_error_pct = 0;           // root mean square of the errors
+    int distinct_values = 0;            // different values among the resistors in use
+    std::optional<SearchStats> search;  // nothing: chosen one value at a time
+    std::vector<SameVout> same_vouts;   // over the codes of the switches in use
 };
 
 enum class DesignFault {
-    no_r1_for_load,      // no standard value is small enough to draw the minimum load
+    no_r1_for_load,      // no value is small enough to draw the minimum load
     r1_out_of_range,     // the given R1 lies outside R1's range
     at_or_below_vref,    // a target at or below the reference voltage needs Radj <= 0
     not_below_previous,  // a step that is not below the one it joins
     out_of_range,        // an ideal resistor outside its entry's range
+    contradictory,       // a target not below one with fewer of its switches (other)
+    repeated_code,       // a code targeted twice (other: the first time)
+    unknown_code,        // a code beyond the four switches
+    above_reach,         // more than the largest value can give
+    below_reach,         // less than the smallest value can give
+    no_values,           // an empty stock list
+    stopped,             // the search was stopped before it had a first set
 };
 
 struct Unreachable {
     DesignFault fault;
-    int target;      // -1: the no-switch target; 0..3: that step (for the target faults)
+    int target;      // -1: the no-switch target; k: steps[k] or targets[k]
     Entry entry;     // the resistor concerned (for out_of_range)
     extended ideal;  // ohm, for out_of_range
+    int other = -1;  // the target it contradicts or repeats, numbered as target
 };
 
 using DesignOutcome = std::variant<Design, Unreachable>;
