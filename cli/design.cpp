@@ -9,7 +9,11 @@
 #include "calc/core/fixed_text.h"
 #include "calc/core/read_resistance.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <variant>
 #include <vector>
@@ -19,18 +23,19 @@ namespace kavrel::cli {
 namespace {
 
 constexpr std::string_view usage_lines =
-    "Usage: kavrel-calc design --vout V [--steps V,V,...] [--r1 OHM|auto] [--single]\n"
-    "                          [--series E6|E12|E24|E48|E96|E192] [--min-load MA] [--search]\n"
+    "Usage: kavrel-calc design --vout V [--steps V,V,...|--targets CODE=V,...] [--single]\n"
+    "                          [--r1 OHM|auto|search] [--series E6|E12|E24|E48|E96|E192]\n"
+    "                          [--stock FILE] [--min-load MA] [--search]\n"
     "                          [--format table|csv|json]\n";
 
 // {NAME} fields are filled in from the circuit's description.
 constexpr std::string_view help_template =
-    "Usage: kavrel-calc design --vout V [--steps V,V,...] [OPTION]...\n"
+    "Usage: kavrel-calc design --vout V [--steps V,V,...|--targets CODE=V,...] [OPTION]...\n"
     "\n"
-    "Finds the resistors for target output voltages: the ideal R2 and RA..RD, the nearest\n"
-    "standard values, and for each step the voltage the standard values really give (as\n"
-    "the window shows it) and its error; then the kavrel-calc command and the six\n"
-    "entries that reproduce the design in the window.\n"
+    "Finds the resistors for target output voltages: the ideal R2 and RA..RD, the chosen\n"
+    "standard (or stock) values, and for each step the voltage they really give (as the\n"
+    "window shows it) and its error; then the kavrel-calc command and the six entries\n"
+    "that reproduce the design in the window.\n"
     "\n"
     "Options:\n"
     "  --vout V              the output with no switch closed (required);\n"
@@ -40,34 +45,48 @@ constexpr std::string_view help_template =
     "                        before: cumulative by default (A, A+B, A+B+C, A+B+C+D);\n"
     "                        each {steps}\n"
     "  --single              each step closes its own switch alone; each target below --vout\n"
-    "  --r1 OHM|auto         the upper resistor, {r1} (default {R1});\n"
-    "                        auto picks the largest standard value whose divider current\n"
-    "                        Vref / R1 is at least the minimum load\n"
+    "  --targets CODE=V,...  targets for any switch codes, each once, written as the\n"
+    "                        switches column writes them (A=12,AB=9,C=5), each voltage\n"
+    "                        {targets}; always the exact search\n"
+    "  --r1 OHM|auto|search  the upper resistor, {r1} (default {R1});\n"
+    "                        auto picks the largest value whose divider current\n"
+    "                        Vref / R1 is at least the minimum load; search tries every\n"
+    "                        such value in the exact search\n"
     "  --series NAME         E6, E12, E24, E48, E96 or E192 (IEC 60063; default E24)\n"
-    "  --min-load MA         the minimum load for --r1 auto, {min-load}\n"
-    "                        (default {default min-load})\n"
-    "  --search              try the neighbouring standard values too and keep the set\n"
-    "                        with the smallest worst step error\n"
+    "  --stock FILE          use only the values in FILE: one a line, read as an entry\n"
+    "                        reads it; blank lines and # comments are skipped\n"
+    "  --min-load MA         the minimum load for --r1 auto and search,\n"
+    "                        {min-load} (default {default min-load})\n"
+    "  --search              the exact joint search: the set with the smallest worst error\n"
+    "                        over every target, proven best\n"
     "  --format FORMAT       table (the default), csv or json\n"
     "  -h, --help            print this help\n"
     "  -v, --version         print the version\n"
     "\n"
-    "The lower leg for an output V is Radj = R1 * (V / 1.25 - 1). Each ideal value is\n"
-    "computed on the standard values chosen before it, so that the next resistor makes up\n"
-    "for the rounding of the one before. Nearest means nearest on a logarithmic scale: a\n"
-    "value goes to the lower neighbour a or the upper b as it lies below or above\n"
+    "The lower leg for an output V is Radj = R1 * (V / 1.25 - 1). Without --search each\n"
+    "ideal value is computed on the values chosen before it, so that the next resistor\n"
+    "makes up for the rounding of the one before. Nearest means nearest on a logarithmic\n"
+    "scale: a value goes to the lower neighbour a or the upper b as it lies below or above\n"
     "sqrt(a * b), and exactly on it to the lower one, which draws the larger current.\n"
     "The error is (Vout - target) / target in percent.\n"
     "\n"
-    "Exit status: 0 success; 1 a target that cannot be met (a step not below the one it\n"
-    "follows, a voltage at or below 1.25 V, a value outside {range}), named on\n"
-    "standard error, or output that could not be written (\"kavrel-calc: write error:\n"
-    "REASON\"); 2 a usage error.\n";
+    "The search minimises the largest |error| over all targets, the no-switch output\n"
+    "included; equal sets go to the smaller sum of squared errors, then to fewer distinct\n"
+    "values, then to the smaller values in the order R1, R2, RA..RD. It examines or rules\n"
+    "out by a bound every set there is, and says how many of each.\n"
+    "\n"
+    "Warnings on standard error: two targets the window shows with the same Vout, and a\n"
+    "code without a target that shows the same Vout as a targeted one.\n"
+    "\n"
+    "Exit status: 0 success; 1 a target that cannot be met (a voltage at or below 1.25 V,\n"
+    "targets that contradict each other, a value outside {range}) or a stock file\n"
+    "that cannot be read or holds a bad line, named on standard error, or output that\n"
+    "could not be written (\"kavrel-calc: write error: REASON\"); 2 a usage error.\n";
 
 std::vector<OptionSpec> option_specs()
 {
     std::vector<OptionSpec> known;
-    for (const auto name : {"r1", "vout", "steps", "series", "min-load", "format"})
+    for (const auto name : {"r1", "vout", "steps", "targets", "series", "stock", "min-load", "format"})
         known.push_back({name, true});
     known.push_back({"single", false});
     known.push_back({"search", false});
@@ -79,6 +98,7 @@ std::vector<OptionSpec> option_specs()
 struct Settings {
     core::DesignRequest request;
     Format format = Format::table;
+    std::optional<std::string> stock_file;
 };
 
 // The numeric options and what each can physically be. A target above what R1 at the bottom
@@ -86,13 +106,17 @@ struct Settings {
 constexpr core::Range resistances = core::resistance_range;
 constexpr double highest_output =
     static_cast<double>(core::reference_voltage) * (1 + resistances.upper / resistances.lower);
-constexpr NumberOption r1_option{"r1", "auto or a resistance",
+constexpr NumberOption r1_option{"r1", "auto, search or a resistance",
                                  {{resistances.lower, true}, {resistances.upper, true}, "ohm"}};
 constexpr NumberOption vout_option{"vout", "a voltage", {{0, false}, {highest_output, true}, "V"}};
 constexpr NumberOption steps_option{"steps", "one to four voltages separated by commas, each",
                                     vout_option.range};
+constexpr NumberOption targets_option{
+    "targets", "CODE=V pairs separated by commas, each code as the switches column writes it "
+               "(A, AB, ACD) and each voltage", vout_option.range};
 constexpr NumberOption min_load_option{"min-load", "a current", {{0.001, true}, {10000, true}, "mA"}};
-constexpr std::array number_options{r1_option, vout_option, steps_option, min_load_option};
+constexpr std::array number_options{r1_option, vout_option, steps_option, targets_option,
+                                    min_load_option};
 
 std::string help_text()
 {
@@ -102,12 +126,53 @@ std::string help_text()
     return filled(help_template, fields);
 }
 
+// "AB" -> 3, as switch_letters writes it: A..D in order, each once; nothing otherwise.
+std::optional<core::SwitchCode> code_from_letters(std::string_view letters)
+{
+    core::SwitchCode code = 0;
+    for (const char c : letters) {
+        if (c < 'A' || c > 'D' || (code >> (c - 'A')) != 0)
+            return std::nullopt;
+        code |= 1U << (c - 'A');
+    }
+    return letters.empty() ? std::nullopt : std::optional<core::SwitchCode>(code);
+}
+
+std::optional<std::string> read_targets(std::string_view text, std::vector<core::Target> &out)
+{
+    const std::string wrong = "--targets needs " + std::string(targets_option.what) + ' ' +
+                              targets_option.range.text() + ", not " + quoted(text);
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t end = std::min(text.find(',', at), text.size());
+        const std::string_view pair = text.substr(at, end - at);
+        const std::size_t equals = pair.find('=');
+        if (equals == std::string_view::npos)
+            return wrong;
+        const auto code = code_from_letters(pair.substr(0, equals));
+        const auto volts = parse_number(pair.substr(equals + 1));
+        if (!code || !volts || !targets_option.range.accepts(*volts))
+            return wrong;
+        for (const core::Target &t : out) {
+            if (t.code == *code)
+                return "--targets names " + switch_letters(core::switches_of(*code)) + " twice";
+        }
+        out.push_back({*code, *volts});
+        if (end == text.size())
+            return std::nullopt;
+        at = end + 1;
+    }
+}
+
 // The settings from the options, or the usage error's message.
 std::optional<std::string> read_settings(const Arguments &arguments, Settings &s)
 {
     core::DesignRequest &r = s.request;
     if (arguments.value("r1") == "auto") {
         r.r1.reset();
+    } else if (arguments.value("r1") == "search") {
+        r.r1.reset();
+        r.search_r1 = true;
     } else {
         double r1 = core::read_resistance(core::info(core::Entry::R1).default_text);
         if (auto message = read_number(arguments, r1_option, r1))
@@ -124,6 +189,12 @@ std::optional<std::string> read_settings(const Arguments &arguments, Settings &s
     if (auto message = read_numbers(arguments, steps_option, ',', 1, 4, steps))
         return message;
     r.steps.assign(steps.begin(), steps.end());
+    if (const auto text = arguments.value("targets")) {
+        if (arguments.has("steps") || arguments.has("single"))
+            return std::string("--targets names every code itself: no --steps or --single beside it");
+        if (auto message = read_targets(*text, r.targets))
+            return message;
+    }
     r.mode = arguments.has("single") ? core::StepMode::single : core::StepMode::cumulative;
     r.search = arguments.has("search");
     if (const auto text = arguments.value("series")) {
@@ -132,11 +203,42 @@ std::optional<std::string> read_settings(const Arguments &arguments, Settings &s
             return "--series is one of E6, E12, E24, E48, E96, E192, not " + quoted(*text);
         r.series = *series;
     }
+    if (const auto text = arguments.value("stock")) {
+        if (arguments.has("series"))
+            return std::string("--stock gives the values itself: no --series beside it");
+        s.stock_file = std::string(*text);
+    }
     auto ma = static_cast<double>(r.min_load * 1000);
     if (auto message = read_number(arguments, min_load_option, ma))
         return message;
     r.min_load = static_cast<core::extended>(ma) / 1000;
     return read_format(arguments, s.format);
+}
+
+// The stock file's values, or the message for standard error.
+std::variant<core::Values, std::string> read_stock_file(const std::string &path)
+{
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return "--stock: cannot open " + quoted(path) + ": " + std::strerror(errno);
+    std::string contents;
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        contents.append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return "--stock: cannot read " + quoted(path);
+    auto read = core::read_stock(contents);
+    if (auto *values = std::get_if<core::Values>(&read))
+        return std::move(*values);
+    const auto &bad = std::get<core::BadStockLine>(read);
+    if (bad.fault == core::StockFault::empty)
+        return "--stock: " + quoted(path) + " holds no value";
+    return "--stock: " + quoted(path) + " line " + std::to_string(bad.line) + ": " +
+           quoted(bad.text) + " reads as " + shortest(bad.value) +
+           "; a value must lie from " + range_text(core::resistance_range);
 }
 
 std::string volts(core::extended v)
@@ -148,12 +250,15 @@ std::string target_name(const core::DesignRequest &r, int target)
 {
     if (target < 0)
         return "the no-switch target (" + volts(r.vout) + ")";
-    return "step " + std::to_string(target + 1) + " (" + volts(r.steps[static_cast<std::size_t>(target)]) + ")";
+    const auto k = static_cast<std::size_t>(target);
+    if (!r.targets.empty())
+        return "target " + switch_letters(core::switches_of(r.targets[k].code)) + " (" + volts(r.targets[k].vout) + ")";
+    return "step " + std::to_string(target + 1) + " (" + volts(r.steps[k]) + ")";
 }
 
 std::string why(const core::DesignRequest &r, const core::Unreachable &u)
 {
-    const std::string series(core::series_name(r.series));
+    const std::string series(r.stock ? "stock" : core::series_name(r.series));
     switch (u.fault) {
     case core::DesignFault::no_r1_for_load:
         return "R1: no " + series + " value is at most " + core::two_decimals(static_cast<double>(u.ideal)) +
@@ -171,6 +276,26 @@ std::string why(const core::DesignRequest &r, const core::Unreachable &u)
                (first ? target_name(r, -1) : target_name(r, u.target - 1)) +
                "; closing a switch can only lower the output";
     }
+    case core::DesignFault::contradictory:
+        if (u.other < 0)
+            return target_name(r, u.target) + ": not below " + target_name(r, -1) +
+                   "; closing a switch can only lower the output";
+        return target_name(r, u.target) + ": not below " + target_name(r, u.other) +
+               ", which closes only some of its switches; closing more can only lower the output";
+    case core::DesignFault::repeated_code:
+        return target_name(r, u.target) + ": its code is targeted twice";
+    case core::DesignFault::unknown_code:
+        return target_name(r, u.target) + ": not a code of the four switches";
+    case core::DesignFault::above_reach:
+        return target_name(r, u.target) + ": above what the largest " + series +
+               " values can give with this R1";
+    case core::DesignFault::below_reach:
+        return target_name(r, u.target) + ": below what the smallest " + series +
+               " values can give with this R1";
+    case core::DesignFault::no_values:
+        return "the stock list holds no value";
+    case core::DesignFault::stopped:
+        return "the search was stopped before it found a set";
     case core::DesignFault::out_of_range: {
         // R2 serves the no-switch target, each extra the step of its switch.
         const auto owner = core::info(u.entry).owner;
@@ -187,6 +312,39 @@ std::string why(const core::DesignRequest &r, const core::Unreachable &u)
     }
     }
     return "cannot be met";
+}
+
+std::vector<std::string> warnings(const core::Design &d)
+{
+    std::vector<std::string> out;
+    for (const auto &same : d.same_vouts) {
+        const auto name = [](core::SwitchCode code) {
+            return code == 0 ? std::string("no switch") : switch_letters(core::switches_of(code));
+        };
+        if (same.both_targeted)
+            out.push_back("targets " + name(same.targeted) + " and " + name(same.code) +
+                          " both show " + same.vout + " V");
+        else
+            out.push_back(name(same.code) + ", not targeted, shows " + same.vout +
+                          " V like target " + name(same.targeted));
+    }
+    return out;
+}
+
+// One value at a time is one set looked at, and no proof.
+core::SearchStats stats_of(const core::Design &d)
+{
+    return d.search.value_or(core::SearchStats{false, 1, 0});
+}
+
+std::string search_line(const core::Design &d)
+{
+    if (!d.search)
+        return "search: none, one value at a time (--search finds the best set)";
+    const auto examined = d.search->examined;
+    return std::string("search: ") + (d.search->exact ? "exact" : "stopped") + ", " +
+           std::to_string(examined) + (examined == 1 ? " set" : " sets") + " examined, " +
+           std::to_string(d.search->pruned) + " pruned";
 }
 
 std::string command(const core::Design &d)
@@ -211,23 +369,47 @@ std::string percent(double error)
     return text[0] == '-' || text == "0.00" ? text : '+' + text;
 }
 
+std::string values_name(const core::DesignRequest &r)
+{
+    return r.stock ? std::to_string(r.stock->size()) + " stock values"
+                   : std::string(core::series_name(r.series)) + " values";
+}
+
+std::string mode_name(const core::DesignRequest &r)
+{
+    if (!r.targets.empty())
+        return "targeted codes";
+    return r.mode == core::StepMode::cumulative ? "cumulative steps" : "single steps";
+}
+
+// Empty where a resistor has no ideal value (the others of its target already give less).
+std::string ideal_text(core::extended ideal)
+{
+    const auto ohm = static_cast<double>(ideal);
+    return std::isnan(ohm) ? std::string() : plain(ohm);
+}
+
 std::string as_table(const core::DesignRequest &r, const core::Design &d)
 {
-    std::string out = "R1 " + d.texts[0] + " ohm, " + std::string(core::series_name(r.series)) +
-                      " values, " +
-                      (r.mode == core::StepMode::cumulative ? "cumulative" : "single") + " steps" +
-                      (r.search ? ", searched" : "") + "\n\n";
+    const bool searched = d.search.has_value();
+    std::string out = "R1 " + d.texts[0] + " ohm, " + values_name(r) + ", " + mode_name(r) +
+                      (searched ? ", searched" : "") + "\n\n";
     out += "value  ideal (ohm)  chosen (ohm)\n";
     for (const auto &v : d.values)
         out += left_aligned(core::name_of(v.entry), 5) + "  " +
-               right_aligned(core::two_decimals(static_cast<double>(v.ideal)), 11) + "  " +
-               right_aligned(v.text, 12) + '\n';
+               right_aligned(std::isnan(static_cast<double>(v.ideal))
+                                 ? std::string("-")
+                                 : core::two_decimals(static_cast<double>(v.ideal)),
+                             11) + "  " + right_aligned(v.text, 12) + '\n';
     out += "\nstep  target (V)  Vout (V)  error (%)\n";
     for (const auto &step : d.steps)
         out += left_aligned(step_label(step, true), 4) + "  " +
                right_aligned(plain(static_cast<double>(step.target)), 10) + "  " +
                right_aligned(core::two_decimals(step.vout), 8) + "  " +
                right_aligned(percent(step.error_pct), 9) + '\n';
+    out += "\nworst error " + core::two_decimals(d.worst_error_pct) + " %, rms " +
+           core::two_decimals(d.rms_error_pct) + " %, " + std::to_string(d.distinct_values) +
+           " distinct values\n" + search_line(d) + '\n';
     out += "\n" + command(d) + "\n\nIn the window:";
     for (std::size_t k = 0; k < d.texts.size(); ++k)
         out += std::string(k ? ", " : " ") + std::string(core::entries[k].name) + "(ohm) " + d.texts[k];
@@ -238,12 +420,16 @@ std::string as_csv(const core::Design &d)
 {
     std::string out = "name,ideal,chosen\n";
     for (const auto &v : d.values)
-        out += std::string(core::name_of(v.entry)) + ',' + plain(static_cast<double>(v.ideal)) +
-               ',' + v.text + '\n';
+        out += std::string(core::name_of(v.entry)) + ',' + ideal_text(v.ideal) + ',' + v.text + '\n';
     out += "\nswitches,target,vout,error_pct\n";
     for (const auto &step : d.steps)
         out += step_label(step, false) + ',' + shortest(static_cast<double>(step.target)) + ',' +
                core::two_decimals(step.vout) + ',' + shortest(step.error_pct) + '\n';
+    out += "\nworst_error_pct,rms_error_pct,distinct_values,search_exact,examined,pruned\n";
+    const auto stats = stats_of(d);
+    out += shortest(d.worst_error_pct) + ',' + shortest(d.rms_error_pct) + ',' +
+           std::to_string(d.distinct_values) + ',' + (stats.exact ? "true" : "false") + ',' +
+           std::to_string(stats.examined) + ',' + std::to_string(stats.pruned) + '\n';
     out += "\ncommand\n";
     append_csv_field(out, command(d));
     return out + '\n';
@@ -255,7 +441,7 @@ std::string as_json(const core::Design &d)
     for (std::size_t k = 0; k < d.values.size(); ++k) {
         const auto &v = d.values[k];
         out += std::string(k ? "," : "") + "\n{\"name\":" + json_string(core::name_of(v.entry)) +
-               ",\"ideal\":" + plain(static_cast<double>(v.ideal)) +
+               ",\"ideal\":" + (std::isnan(static_cast<double>(v.ideal)) ? "null" : plain(static_cast<double>(v.ideal))) +
                ",\"chosen\":" + plain(v.chosen) + '}';
     }
     out += "\n],\"steps\":[";
@@ -266,18 +452,28 @@ std::string as_json(const core::Design &d)
                ",\"vout\":" + json_string(core::two_decimals(step.vout)) +
                ",\"error_pct\":" + json_number(step.error_pct) + '}';
     }
-    out += "\n],\"entries\":[";
+    out += "\n],\"worst_error_pct\":" + json_number(d.worst_error_pct) +
+           ",\"rms_error_pct\":" + json_number(d.rms_error_pct) +
+           ",\"distinct_values\":" + std::to_string(d.distinct_values) +
+           ",\n\"search\":{\"exact\":" + (stats_of(d).exact ? "true" : "false") +
+           ",\"examined\":" + std::to_string(stats_of(d).examined) +
+           ",\"pruned\":" + std::to_string(stats_of(d).pruned) + "},\n\"warnings\":[";
+    const auto notes = warnings(d);
+    for (std::size_t k = 0; k < notes.size(); ++k)
+        out += (k ? "," : "") + json_string(notes[k]);
+    out += "],\n\"entries\":[";
     for (std::size_t k = 0; k < d.texts.size(); ++k)
         out += (k ? "," : "") + json_string(d.texts[k]);
     return out + "],\n\"command\":" + json_string(command(d)) + "}\n";
 }
 
 // The first figure of the design that is infinite or not a number, by name; nothing where
-// every one is a number that can be shown.
+// every one is a number that can be shown. An ideal that is not a number means there is
+// none (the other resistors of its target already give less) and is shown as such.
 std::optional<std::string> not_finite(const core::Design &d)
 {
     for (const auto &v : d.values) {
-        if (!std::isfinite(static_cast<double>(v.ideal)) || !std::isfinite(v.chosen))
+        if (std::isinf(static_cast<double>(v.ideal)) || !std::isfinite(v.chosen))
             return std::string(core::name_of(v.entry));
     }
     for (const auto &step : d.steps) {
@@ -299,6 +495,14 @@ int run_design(std::span<char *const> args)
     if (const int *status = std::get_if<int>(&started))
         return *status;
 
+    if (s.stock_file) {
+        auto stock = read_stock_file(*s.stock_file);
+        if (const auto *message = std::get_if<std::string>(&stock)) {
+            write_err(std::string(program) + ": " + *message + '\n');
+            return Status::failure;
+        }
+        s.request.stock = std::move(std::get<core::Values>(stock));
+    }
     const auto outcome = core::design(s.request);
     if (const auto *fault = std::get_if<core::Unreachable>(&outcome)) {
         write_err(std::string(program) + ": " + why(s.request, *fault) + '\n');
@@ -310,6 +514,8 @@ int run_design(std::span<char *const> args)
                   " comes out beyond any number; nothing is shown\n");
         return Status::failure;
     }
+    for (const auto &warning : warnings(d))
+        write_err(std::string(program) + ": warning: " + warning + '\n');
     switch (s.format) {
     case Format::table: write_out(as_table(s.request, d)); break;
     case Format::csv: write_out(as_csv(d)); break;

@@ -22,12 +22,17 @@ _kavrel_calc()
 
     case $prev in
         --r1)
-            [[ $sub == design ]] && COMPREPLY=($(compgen -W 'auto' -- "$cur"))
+            [[ $sub == design ]] && COMPREPLY=($(compgen -W 'auto search' -- "$cur"))
             return
             ;;
-        --r2 | --ra | --rb | --rc | --rd | --vout | --steps | --tolerance | --vref | --iadj | \
-            --min-load | --rating | --monte-carlo | --seed | --band | --jobs | --vin | --load | \
-            --dropout | --theta-ja | --ta | --tj-max | --vdiff-max | --switch-ron | --tempco | --temp)
+        --stock)
+            _filedir
+            return
+            ;;
+        --r2 | --ra | --rb | --rc | --rd | --vout | --steps | --targets | --tolerance | --vref | \
+            --iadj | --min-load | --rating | --monte-carlo | --seed | --band | --jobs | --vin | \
+            --load | --dropout | --theta-ja | --ta | --tj-max | --vdiff-max | --switch-ron | \
+            --tempco | --temp)
             return  # a number or a text of the user's own
             ;;
         --series)
@@ -53,7 +58,7 @@ _kavrel_calc()
                 --ta --tj-max --vdiff-max --switch-ron --tempco --temp $common"
             ;;
         design)
-            options="--r1 --vout --steps --series --single --min-load --search --format $common"
+            options="--r1 --vout --steps --targets --series --stock --single --min-load --search --format $common"
             ;;
         batch)
             options="$common"

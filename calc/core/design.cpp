@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kavrel::core {
 
@@ -163,7 +164,7 @@ Unreachable unreachable_of(const SearchFailure &f, const DesignRequest &request)
 }
 
 // What extra s ideally is with the others as chosen: the value that makes the smallest
-// targeted code holding it exact.
+// targeted code holding it exact; not a number where the others already give that code less.
 extended ideal_extra(double r1, const std::array<double, 5> &lower,
                      const std::vector<Target> &targets, std::size_t s)
 {
@@ -175,7 +176,8 @@ extended ideal_extra(double r1, const std::array<double, 5> &lower,
     auto on = switches_of(first->code);
     on[s] = false;
     const double leg = lower_leg(Divider{r1, lower[0], {lower[1], lower[2], lower[3], lower[4]}, on});
-    return ideal_parallel(leg, ideal_radj(r1, first->vout));
+    const extended radj = ideal_radj(r1, first->vout);
+    return leg > radj ? ideal_parallel(leg, radj) : std::numeric_limits<extended>::quiet_NaN();
 }
 
 DesignOutcome joint_design(const DesignRequest &request, Design &out)

@@ -50,7 +50,8 @@ struct DesignRequest {
 
 struct DesignedValue {
     Entry entry;       // R1, R2, RA..RD
-    extended ideal;    // ohm
+    extended ideal;    // ohm; not a number for a searched extra whose target the others
+                       // already bring below it
     double chosen;     // ohm, what text reads as
     std::string text;  // the chosen value as typed: "4.7", "2200"
 };

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -91,6 +92,9 @@ private slots:
     void stepsMonteCarloSameBytesForAnyJobs();
     void stepsBoardWarnings();
     void design();
+    void designSearchIsExactAndBeatsTheOneByOneChoice();
+    void designWarnsOfOutputsShownAlike();
+    void designCommandReproducesTheSteps_data();
     void designCommandReproducesTheSteps();
     void batchMatchesThePlainCall();
     void batchMalformedLines();
@@ -444,6 +448,16 @@ void TestCli::design()
         {{"--vout", "12", "--steps", "9,8,7,6,5"}, 2, unmet.arg("one to four voltages")},
         {{"--vout", "12", "--series", "E3"}, 2, unmet.arg("--series is one of")},
         {{"--vout", "12V"}, 2, unmet.arg("--vout needs a voltage")},
+        {{"--vout", "12", "--targets", "A=9,AB=5,A=7"}, 2, unmet.arg("--targets names A twice")},
+        {{"--vout", "12", "--targets", "BA=5"}, 2, unmet.arg("--targets needs CODE=V pairs")},
+        {{"--vout", "12", "--targets", "A=5,"}, 2, unmet.arg("--targets needs CODE=V pairs")},
+        {{"--vout", "12", "--targets", "A=5", "--steps", "9"}, 2, unmet.arg("no --steps or --single")},
+        {{"--vout", "12", "--targets", "A=5,AB=9"}, 1, unmet.arg("target AB \\(9 V\\): not below target A \\(5 V\\)")},
+        {{"--vout", "12", "--targets", "C=12"}, 1, unmet.arg("target C \\(12 V\\): not below the no-switch target")},
+        {{"--vout", "600", "--search"}, 1, unmet.arg("the no-switch target \\(600 V\\): above what the largest E24 values")},
+        {{"--vout", "12", "--stock", "no such file"}, 1, unmet.arg("--stock: cannot open \"no such file\"")},
+        {{"--vout", "12", "--stock", "x", "--series", "E6"}, 2, unmet.arg("--stock gives the values itself")},
+        {{"--vout", "12", "--r1", "largest"}, 2, unmet.arg("--r1 needs auto, search or a resistance from 1 to 100000 ohm")},
     };
     for (const auto &c : cases) {
         const Run e = run(QStringList{"design"} + c.args);
@@ -453,26 +467,104 @@ void TestCli::design()
     }
 }
 
+void TestCli::designSearchIsExactAndBeatsTheOneByOneChoice()
+{
+    // The README's bench supply on E6: each value in turn leaves a worse worst error than the
+    // best set, and the search accounts for all 31^5 sets.
+    const QStringList args{"design", "--r1", "220", "--vout", "13.75", "--steps", "12,9,5,3.3",
+                           "--series", "E6", "--format", "json"};
+    const QJsonObject greedy = json_of(run(args));
+    const QJsonObject exact = json_of(run(args + QStringList{"--search"}));
+    QCOMPARE(greedy["search"]["exact"].toBool(true), false);
+    QCOMPARE(exact["search"]["exact"].toBool(), true);
+    const qint64 examined = exact["search"]["examined"].toInteger();
+    QVERIFY(examined > 0);
+    QCOMPARE(examined + exact["search"]["pruned"].toInteger(), 28629151);
+    QVERIFY2(exact["worst_error_pct"].toDouble() < greedy["worst_error_pct"].toDouble() - 1,
+             qPrintable(QString::number(exact["worst_error_pct"].toDouble())));
+    double worst = 0, squares = 0;
+    const QJsonArray steps = exact["steps"].toArray();
+    for (const auto &step : steps) {
+        const double e = step.toObject()["error_pct"].toDouble();
+        worst = std::max(worst, std::fabs(e));
+        squares += e * e;
+    }
+    QCOMPARE(exact["worst_error_pct"].toDouble(), worst);
+    QCOMPARE(exact["rms_error_pct"].toDouble(), std::sqrt(squares / double(steps.size())));
+    QCOMPARE(exact["distinct_values"].toInt(), 6);
+
+    // The table and CSV say the same.
+    const Run table = run(args.mid(0, args.size() - 2) + QStringList{"--search"});
+    QVERIFY(table.out.contains(QStringLiteral("search: exact, %1 sets examined, %2 pruned\n")
+                                   .arg(examined).arg(exact["search"]["pruned"].toInteger()).toUtf8()));
+    const Run csv = run(args.mid(0, args.size() - 1) + QStringList{"csv", "--search"});
+    QVERIFY(csv.out.contains("\nworst_error_pct,rms_error_pct,distinct_values,search_exact,examined,pruned\n"));
+    QVERIFY(csv.out.contains(",6,true," + QByteArray::number(examined) + ','));
+}
+
+void TestCli::designWarnsOfOutputsShownAlike()
+{
+    // One value serves both equal targets, so the window shows them alike.
+    const Run r = run({"design", "--vout", "12", "--targets", "A=9,B=9", "--series", "E12", "--format", "json"});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.err.contains("kavrel-calc: warning: targets A and B both show "), r.err.constData());
+    QCOMPARE(json_of(r)["warnings"].toArray().size(), 1);
+
+    // R2, RA and RB all 2200 ohm hit both steps exactly; B alone then shows what A does.
+    const Run alike = run({"design", "--vout", "13.75", "--targets", "A=7.5,AB=5.4167"});
+    QCOMPARE(alike.status, 0);
+    QVERIFY(alike.out.contains("--r2 2200 --ra 2200 --rb 2200 "));
+    QCOMPARE(alike.err, QByteArray("kavrel-calc: warning: B, not targeted, shows 7.50 V like target A\n"));
+
+    const Run apart = run({"design", "--vout", "13.75", "--targets", "A=12,AB=9"});
+    QCOMPARE(apart.status, 0);
+    QVERIFY2(apart.err.isEmpty(), apart.err.constData());
+}
+
+void TestCli::designCommandReproducesTheSteps_data()
+{
+    QTest::addColumn<QStringList>("args");
+    const QStringList base{"--vout", "15", "--series", "E12"};
+    QTest::newRow("cumulative") << base + QStringList{"--r1", "auto", "--steps", "12,9,5"};
+    QTest::newRow("single") << base + QStringList{"--r1", "auto", "--steps", "12,9,5", "--single"};
+    QTest::newRow("searched") << base + QStringList{"--r1", "auto", "--steps", "12,9,5", "--search"};
+    QTest::newRow("any codes") << base + QStringList{"--targets", "A=12,AB=9,C=5,BD=7"};
+    QTest::newRow("R1 searched") << base + QStringList{"--r1", "search", "--steps", "12,9"};
+    QTest::newRow("stock, one at a time") << QStringList{"--vout", "15", "--steps", "12,9", "--stock", "STOCK"};
+    QTest::newRow("stock, searched") << QStringList{"--vout", "15", "--steps", "12,9", "--stock", "STOCK", "--search"};
+}
+
 void TestCli::designCommandReproducesTheSteps()
 {
     // The printed command, run as given, shows every designed step's voltage.
-    for (const QStringList &mode : {QStringList{}, QStringList{"--single"}, QStringList{"--search"}}) {
-        const QJsonObject d = json_of(run(QStringList{"design", "--r1", "auto", "--vout", "15",
-                                                      "--steps", "12,9,5", "--series", "E12", "--format", "json"} + mode));
-        QStringList command = d["command"].toString().split(' ');
-        QCOMPARE(command.takeFirst(), QStringLiteral("kavrel-calc"));
-        const Run table = run(command);
-        QCOMPARE(table.status, 0);
-        const QList<QByteArray> lines = table.out.split('\n');
-        for (const auto &value : d["steps"].toArray()) {
-            const QJsonObject step = value.toObject();
-            const QString label = step["switches"].toString().isEmpty() ? "none" : step["switches"].toString();
-            const auto line = std::find_if(lines.begin(), lines.end(), [&](const QByteArray &l) {
-                return l.left(4).trimmed() == label.toUtf8();
-            });
-            QVERIFY(line != lines.end());
-            QVERIFY2(line->endsWith(" " + step["vout"].toString().toUtf8()), line->constData());
-        }
+    QFETCH(QStringList, args);
+    QTemporaryDir dir;
+    QFile stock(dir.filePath("stock.txt"));
+    QVERIFY(stock.open(QIODevice::WriteOnly));
+    stock.write("# on the shelf\n220\n1000\n1500 # a reel\n\n2200\n3300.0\n4700\n10000\n");
+    stock.close();
+    args.replaceInStrings(QStringLiteral("STOCK"), stock.fileName());
+    const Run designed = run(QStringList{"design", "--format", "json"} + args);
+    QCOMPARE(designed.status, 0);
+    const QJsonObject d = json_of(designed);
+    QStringList command = d["command"].toString().split(' ');
+    QCOMPARE(command.takeFirst(), QStringLiteral("kavrel-calc"));
+    const Run table = run(command);
+    QCOMPARE(table.status, 0);
+    const QList<QByteArray> lines = table.out.split('\n');
+    for (const auto &value : d["steps"].toArray()) {
+        const QJsonObject step = value.toObject();
+        const QString label = step["switches"].toString().isEmpty() ? "none" : step["switches"].toString();
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const QByteArray &l) {
+            return l.left(4).trimmed() == label.toUtf8();
+        });
+        QVERIFY(line != lines.end());
+        QVERIFY2(line->endsWith(" " + step["vout"].toString().toUtf8()), line->constData());
+    }
+    if (args.contains("STOCK") || args.contains(stock.fileName())) {
+        const QList<QByteArray> shelf{"220", "1000", "1500", "2200", "3300", "4700", "10000"};
+        for (const auto &value : d["values"].toArray())
+            QVERIFY(shelf.contains(QByteArray::number(value.toObject()["chosen"].toDouble())));
     }
 }
 
@@ -631,6 +723,7 @@ void TestCli::optionRanges_data()
         {"vout of 0 V", {"design", "--vout", "0"}, 2, target},
         {"vout above the most a divider gives", {"design", "--vout", "125001.26"}, 2, target},
         {"a step of 1e300 V", {"design", "--vout", "12", "--steps", "9,1e300"}, 2, target},
+        {"a code's target of 0 V", {"design", "--vout", "12", "--targets", "A=9,B=0"}, 2, target},
         {"r1 below 1 ohm", {"design", "--vout", "12", "--r1", "0.5"}, 2, ohm},
         {"r1 above 100000 ohm", {"design", "--vout", "12", "--r1", "100001"}, 2, ohm},
         {"r1 of 1e308 ohm", {"design", "--vout", "12", "--r1", "1e308"}, 2, ohm},

@@ -38,9 +38,13 @@ expect "steps takes no switches" "--seed --switch-ron" kavrel-calc steps --s
 expect "distributions" "uniform" kavrel-calc steps --distribution u
 expect "a board option's value is the user's" "" kavrel-calc steps --vin ""
 expect "steps options" "--cumulative" kavrel-calc steps --cu
-expect "design options" "--search --series --single --steps" kavrel-calc design --s
+expect "design options" "--search --series --single --steps --stock" kavrel-calc design --s
 expect "series names" "E12 E192" kavrel-calc design --series E1
 expect "r1 auto in design" "auto" kavrel-calc design --r1 a
+expect "r1 search in design" "search" kavrel-calc design --r1 s
+mkdir -p "${TMPDIR:-/tmp}/kavrel-completion.$$" && touch "${TMPDIR:-/tmp}/kavrel-completion.$$/shelf.txt"
+expect "stock file names" "${TMPDIR:-/tmp}/kavrel-completion.$$/shelf.txt" kavrel-calc design --stock "${TMPDIR:-/tmp}/kavrel-completion.$$/sh"
+rm -r "${TMPDIR:-/tmp}/kavrel-completion.$$"
 expect "formats" "csv" kavrel-calc steps --format c
 expect "entry text is the user's" "" kavrel-calc --r1 ""
 expect "texts after --" "" kavrel-calc --read -- --s
