@@ -70,7 +70,7 @@ struct Oracle {
         for (const Value *r1 : r1s) {
             std::vector<std::size_t> pick(walked.size(), 0);
             for (;;) {
-                std::array<std::string, 6> texts{"", "", "10000", "10000", "10000", "10000"};
+                std::array<std::string_view, 6> texts{"", "", "10000", "10000", "10000", "10000"};
                 texts[0] = r1->text;
                 for (std::size_t k = 0; k < walked.size(); ++k)
                     texts[std::size_t(walked[k])] = c.values[pick[k]].text;
@@ -84,12 +84,11 @@ struct Oracle {
         }
     }
 
-    void score(const Case &c, const std::array<std::string, 6> &texts)
+    void score(const Case &c, const std::array<std::string_view, 6> &texts)
     {
         ++sets;
         Inputs inputs;
-        for (std::size_t k = 0; k < 6; ++k)
-            inputs.texts[k] = texts[k];
+        inputs.texts = texts;
         double w = 0;
         long double sq = 0;
         for (const Target &t : c.targets) {
@@ -169,8 +168,8 @@ void TestSearch::sameAsBruteForce_data()
         << Case{{{0, 15}, {1, 12}, {3, 9}, {7, 5}}, 220, 10, e6};
     QTest::newRow("E12, two cumulative steps")
         << Case{{{0, 13.75L}, {1, 9}, {3, 5}}, 220, 10, e12};
-    QTest::newRow("E6, single steps") << Case{{{0, 24}, {1, 15}, {2, 12}, {4, 5}}, 240, 10, e6};
-    QTest::newRow("E6, mixed codes") << Case{{{0, 20}, {1, 15}, {3, 9}, {4, 5}}, 150, 10, e6};
+    QTest::newRow("E12, single steps") << Case{{{0, 24}, {1, 15}, {4, 5}}, 240, 10, e12};
+    QTest::newRow("E12, mixed codes") << Case{{{0, 20}, {2, 15}, {3, 9}}, 150, 10, e12};
     QTest::newRow("a code with no step of its own") << Case{{{0, 12}, {6, 5}}, 220, 10, e12};
     QTest::newRow("equal targets: one value serves both")
         << Case{{{0, 12}, {1, 9}, {2, 9}}, 220, 10, e12};
