@@ -24,6 +24,20 @@ constexpr double infinite = std::numeric_limits<double>::infinity();
 
 using Lower = std::array<double, lower_count>;
 
+// Set counts stop at the largest 64-bit number: a long stock list searched five deep can
+// hold more sets than that.
+std::uint64_t times(std::uint64_t a, std::uint64_t b) noexcept
+{
+    std::uint64_t out = 0;
+    return __builtin_mul_overflow(a, b, &out) ? std::numeric_limits<std::uint64_t>::max() : out;
+}
+
+std::uint64_t plus(std::uint64_t a, std::uint64_t b) noexcept
+{
+    std::uint64_t out = 0;
+    return __builtin_add_overflow(a, b, &out) ? std::numeric_limits<std::uint64_t>::max() : out;
+}
+
 double vout_of(double r1, const Lower &lower, SwitchCode code) noexcept
 {
     return results(Divider{r1, lower[0], {lower[1], lower[2], lower[3], lower[4]},
@@ -141,7 +155,7 @@ public:
         const std::uint64_t n = request.values.size();
         subtree_.assign(slots_.size() + 1, 1);
         for (std::size_t level = slots_.size(); level-- > 0;)
-            subtree_[level] = subtree_[level + 1] * n;
+            subtree_[level] = times(subtree_[level + 1], n);
         lowest_ = request.values.front().ohm;
         highest_ = request.values.back().ohm;
     }
@@ -263,7 +277,7 @@ private:
             }
             judge(node, level + 1);
             if (hopeless(node))
-                pruned_ += subtree_[level + 1];
+                pruned_ = plus(pruned_, subtree_[level + 1]);
             else
                 out.push_back(std::move(node));
             return true;
@@ -271,11 +285,11 @@ private:
         std::size_t up = start;
         while (up < n && visit(up, true))
             ++up;
-        pruned_ += (n - up) * subtree_[level + 1];
+        pruned_ = plus(pruned_, times(n - up, subtree_[level + 1]));
         std::size_t down = start;
         while (down > 0 && visit(down - 1, false))
             --down;
-        pruned_ += down * subtree_[level + 1];
+        pruned_ = plus(pruned_, times(down, subtree_[level + 1]));
         chosen[slot] = 0;
         std::sort(out.begin(), out.end(), [](const Node &a, const Node &b) {
             return a.worst != b.worst ? a.worst < b.worst : a.squares < b.squares;
@@ -310,7 +324,7 @@ private:
             if (stopped_ || hopeless(node)) {
                 if (stopped_)
                     return;
-                pruned_ += subtree_[level + 1];
+                pruned_ = plus(pruned_, subtree_[level + 1]);
                 continue;
             }
             chosen[slot] = request_.values[node.index].ohm;
@@ -384,7 +398,7 @@ std::uint64_t brute_force_sets(const SearchRequest &request)
     std::uint64_t sets = request.r1 ? 1 : r1_candidates(request).size();
     for (std::size_t s = 0; s < lower_count; ++s) {
         if (used & (1U << s))
-            sets *= request.values.size();
+            sets = times(sets, request.values.size());
     }
     return sets;
 }

@@ -73,6 +73,7 @@ struct SearchResult {
     bool exact = true;                  // false when stopped before the proof was complete
     std::uint64_t examined = 0;         // complete sets scored
     std::uint64_t pruned = 0;           // complete sets ruled out by a bound, never scored
+                                        // (at most the largest 64-bit number)
 };
 
 enum class SearchFault {
@@ -98,7 +99,8 @@ using SearchOutcome = std::variant<SearchResult, SearchFailure>;
 
 SearchOutcome search_exact(const SearchRequest &request);
 
-// The set a brute force would walk: values^resistors, times the R1 candidates where searched.
+// The sets a brute force would walk: values^resistors, times the R1 candidates where
+// searched (at most the largest 64-bit number).
 std::uint64_t brute_force_sets(const SearchRequest &request);
 
 // (vout - target) / target * 100 as a double: the error every ranking is made on.
