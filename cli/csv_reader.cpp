@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <unistd.h>
 
 namespace kavrel::cli {
@@ -33,14 +34,19 @@ void GrowingText::append(const char *text, std::size_t size)
     size_ += size;
 }
 
-CsvReader::CsvReader(int fd, std::size_t kept) : fd_(fd), kept_(kept) {}
+CsvReader::CsvReader(int fd, std::size_t kept)
+    : CsvReader([fd](char *into, std::size_t size) { return ::read(fd, into, size); }, kept)
+{
+}
+
+CsvReader::CsvReader(Source source, std::size_t kept) : source_(std::move(source)), kept_(kept) {}
 
 std::size_t CsvReader::read_at(std::size_t at)
 {
     if (at_end_ || error_ != 0)
         return 0;
     for (;;) {
-        const ssize_t got = ::read(fd_, buffer_.data() + at, buffer_.size() - at);
+        const ssize_t got = source_(buffer_.data() + at, buffer_.size() - at);
         if (got > 0)
             return static_cast<std::size_t>(got);
         if (got == 0)

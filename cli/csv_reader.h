@@ -8,7 +8,9 @@
 // kept (the rest are counted), and a kept field costs little more than its own length.
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace kavrel::cli {
@@ -62,8 +64,13 @@ private:
 
 class CsvReader {
 public:
+    // Where the bytes come from, called like read(2): the count of bytes put into the first
+    // size bytes at into, 0 at the end, or -1 with errno set (EINTR is asked again).
+    using Source = std::function<ssize_t(char *into, std::size_t size)>;
+
     // Reads fd (not closed here) and keeps the text of the first kept fields of each record.
     CsvReader(int fd, std::size_t kept);
+    CsvReader(Source source, std::size_t kept);
     CsvReader(const CsvReader &) = delete;
     CsvReader &operator=(const CsvReader &) = delete;
 
@@ -79,7 +86,7 @@ private:
     bool refill();                        // false at the end of the input or an error
     void skip_byte_order_mark();
 
-    int fd_;
+    Source source_;
     std::size_t kept_;
     std::vector<char> buffer_ = std::vector<char>(1 << 16);
     std::size_t pos_ = 0;
