@@ -293,6 +293,8 @@ std::string why(const core::DesignRequest &r, const core::Unreachable &u)
     case core::DesignFault::below_reach:
         return target_name(r, u.target) + ": below what the smallest " + series +
                " values can give with this R1";
+    case core::DesignFault::value_out_of_range:
+        return "a stock value lies outside " + range_text(core::resistance_range);
     case core::DesignFault::no_values:
         return "the stock list holds no value";
     case core::DesignFault::stopped:

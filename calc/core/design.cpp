@@ -147,6 +147,8 @@ Unreachable unreachable_of(const SearchFailure &f, const DesignRequest &request)
     const auto fault = [&](DesignFault d) { return Unreachable{d, target, Entry::R2, 0, other}; };
     switch (f.fault) {
     case SearchFault::no_values: return fault(DesignFault::no_values);
+    case SearchFault::value_out_of_range:
+        return Unreachable{DesignFault::value_out_of_range, -1, Entry::R2, 0};
     case SearchFault::no_switch_first:  // the design puts it first itself; a second is a repeat
     case SearchFault::repeated_code: return fault(DesignFault::repeated_code);
     case SearchFault::unknown_code: return fault(DesignFault::unknown_code);

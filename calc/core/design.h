@@ -100,6 +100,7 @@ enum class DesignFault {
     above_reach,         // more than the largest value can give
     below_reach,         // less than the smallest value can give
     no_values,           // an empty stock list
+    value_out_of_range,  // a stock value outside the entries' range
     stopped,             // the search was stopped before it had a first set
 };
 

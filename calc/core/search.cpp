@@ -395,16 +395,38 @@ std::uint64_t brute_force_sets(const SearchRequest &request)
     unsigned used = 1;
     for (const Target &t : request.targets)
         used |= slots_of(t.code);
-    std::uint64_t sets = request.r1 ? 1 : r1_candidates(request).size();
+    std::vector<double> distinct;
+    for (const Value &v : request.values)
+        distinct.push_back(v.ohm);
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    const std::uint64_t n = distinct.size();
+    std::uint64_t sets = 1;
+    if (!request.r1) {
+        sets = 0;
+        for (const double ohm : distinct)  // r1_candidates' rule, once per value
+            sets += reference_voltage / ohm >= request.min_load ? 1 : 0;
+    }
     for (std::size_t s = 0; s < lower_count; ++s) {
         if (used & (1U << s))
-            sets = times(sets, request.values.size());
+            sets = times(sets, n);
     }
     return sets;
 }
 
-SearchOutcome search_exact(const SearchRequest &request)
+SearchOutcome search_exact(const SearchRequest &given)
 {
+    SearchRequest request = given;
+    auto &values = request.values;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (!resistance_range.accepts(values[k].ohm))
+            return SearchFailure{SearchFault::value_out_of_range, static_cast<int>(k)};
+    }
+    // The scans and bounds walk the values in increasing order.
+    std::sort(values.begin(), values.end(), [](const Value &a, const Value &b) { return a.ohm < b.ohm; });
+    values.erase(std::unique(values.begin(), values.end(),
+                             [](const Value &a, const Value &b) { return a.ohm == b.ohm; }),
+                 values.end());
     if (auto failure = check(request))
         return *failure;
     const auto r1s = r1_candidates(request);

@@ -52,7 +52,7 @@ struct SearchRequest {
     std::vector<Target> targets;  // the no-switch code first, then any others, each once
     std::optional<double> r1;     // ohm; nothing: searched among values drawing min_load
     extended min_load = 0.010L;   // A, for a searched R1: Vref / R1 at least this
-    Values values;                // to choose from, in increasing order
+    Values values;                // to choose from, in any order; a repeat counts once
     SearchControl control;
 };
 
@@ -78,6 +78,7 @@ struct SearchResult {
 
 enum class SearchFault {
     no_values,           // nothing to choose from
+    value_out_of_range,  // a value outside the entries' range (target: its index)
     no_switch_first,     // the first target is not the no-switch code
     unknown_code,        // a code beyond the four switches
     repeated_code,       // a code given twice (target, other)
@@ -99,8 +100,8 @@ using SearchOutcome = std::variant<SearchResult, SearchFailure>;
 
 SearchOutcome search_exact(const SearchRequest &request);
 
-// The sets a brute force would walk: values^resistors, times the R1 candidates where
-// searched (at most the largest 64-bit number).
+// The sets a brute force would walk: distinct values^resistors, times the R1 candidates
+// where searched (at most the largest 64-bit number).
 std::uint64_t brute_force_sets(const SearchRequest &request);
 
 // (vout - target) / target * 100 as a double: the error every ranking is made on.

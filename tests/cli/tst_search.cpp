@@ -206,6 +206,16 @@ void TestSearch::sameAsBruteForce()
     QCOMPARE(brute_force_sets(r), oracle.sets);
     QCOMPARE(found.examined + found.pruned, oracle.sets);
 
+    // The values in any order, some twice, decide the same.
+    SearchRequest shuffled = r;
+    std::reverse(shuffled.values.begin(), shuffled.values.end());
+    shuffled.values.push_back(shuffled.values.front());
+    const auto again = search_exact(shuffled);
+    QVERIFY(std::holds_alternative<SearchResult>(again));
+    QCOMPARE(std::get<SearchResult>(again).lower, found.lower);
+    QCOMPARE(std::get<SearchResult>(again).r1, found.r1);
+    QCOMPARE(brute_force_sets(shuffled), oracle.sets);
+
     // The promised outputs are the window's on the texts given.
     Inputs inputs;
     for (std::size_t k = 0; k < 6; ++k)
@@ -273,6 +283,9 @@ void TestSearch::faults_data()
     QTest::addColumn<int>("other");
     const Values e24 = series_values(Series::E24);
     QTest::newRow("no values") << Case{{{0, 12}}, 220, 10, {}} << SearchFault::no_values << -1 << -1;
+    QTest::newRow("a value above 100 kohm")
+        << Case{{{0, 12}}, 220, 10, {{2200, "2200"}, {150000, "150000"}}}
+        << SearchFault::value_out_of_range << 1 << -1;
     QTest::newRow("no-switch target missing")
         << Case{{{1, 9}}, 220, 10, e24} << SearchFault::no_switch_first << 0 << -1;
     QTest::newRow("a fifth switch") << Case{{{0, 12}, {16, 9}}, 220, 10, e24}
