@@ -3,9 +3,9 @@
 #include "app/command_line.h"
 #include "app/startup.h"
 #include "ui/Unit_Kavrel.h"
+#include "vcl/dispatch.h"
 #include "vcl/tapplication.h"
 
-#include <QMetaObject>
 #include <array>
 
 namespace kavrel::app {
@@ -44,10 +44,9 @@ void FillIn(TForm_Kavrel &form, const CommandLine &line)
     }
     if (!line.FillsIn())
         return;
-    // Queued, so that it runs once the window is shown: an entry that is not accepted then
-    // brings up its message over the window, as a click on Calculate would.
-    QMetaObject::invokeMethod(
-        &form, [&form] { form.Btn_CalcClick(form.Btn_Calc); }, Qt::QueuedConnection);
+    // Once the window is shown: an entry that is not accepted then brings up its message
+    // over the window, as a click on Calculate would.
+    vcl::Later(&form, [&form] { form.Btn_CalcClick(form.Btn_Calc); });
 }
 
 }  // namespace kavrel::app

@@ -3,6 +3,8 @@
 #include "vcl/eabort.h"
 #include "vcl/tapplication.h"
 
+#include <QMetaObject>
+
 namespace vcl {
 
 void Guarded(const std::function<void()> &action)
@@ -22,6 +24,12 @@ void Dispatch(const TNotifyEvent &handler, TObject *sender)
 {
     if (handler)
         Guarded([&] { handler(sender); });
+}
+
+void Later(TObject *context, std::function<void()> action)
+{
+    QMetaObject::invokeMethod(
+        context, [action = std::move(action)] { Guarded(action); }, Qt::QueuedConnection);
 }
 
 }  // namespace vcl

@@ -5,6 +5,7 @@
 #include "execclosehelper.h"
 #include "formfixture.h"
 #include "kavrel/version.h"
+#include "vcl/dispatch.h"
 #include "vcl/eabort.h"
 #include "vcl/tapplication.h"
 #include "vcl/tmessageform.h"
@@ -97,6 +98,7 @@ private slots:
     void silentAbortShowsNothing();
     void realExceptionBox();
     void exceptionInOnCreateIsShownAndCreationGoesOn();
+    void laterRunsOnTheLoopUnderTheGuard();
     void centredOnceThenLeftWhereTheUserPutsIt();
     void misboundLayoutIsRefused_data();
     void misboundLayoutIsRefused();
@@ -188,6 +190,25 @@ void TestVcl::exceptionInOnCreateIsShownAndCreationGoesOn()
     QVERIFY(created);
     QCOMPARE(log.count(), 1);
     QCOMPARE(log.messages.first().text, QStringLiteral("cannot create."));
+}
+
+void TestVcl::laterRunsOnTheLoopUnderTheGuard()
+{
+    MessageLog log;
+    QStringList ran;
+    auto context = std::make_unique<QObject>();
+    vcl::Later(context.get(), [&] { ran << "first"; throw Exception("Out of memory"); });
+    vcl::Later(context.get(), [&] { ran << "second"; });
+    auto gone = std::make_unique<QObject>();
+    vcl::Later(gone.get(), [&] { ran << "after its context"; });
+    gone.reset();
+    QVERIFY(ran.isEmpty());  // nothing before the loop gets to it
+    QCoreApplication::sendPostedEvents();
+    // In order; the exception is shown and does not reach the loop, which goes on.
+    QCOMPARE(ran, (QStringList{"first", "second"}));
+    QCOMPARE(log.count(), 1);
+    QCOMPARE(log.messages.first().kind, vcl::MessageKind::Error);
+    QCOMPARE(log.messages.first().text, QStringLiteral("Out of memory."));
 }
 
 void TestVcl::centredOnceThenLeftWhereTheUserPutsIt()
