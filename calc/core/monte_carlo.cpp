@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <system_error>
 #include <thread>
 
 namespace kavrel::core {
@@ -282,8 +283,13 @@ std::optional<std::vector<CodeSummary>> monte_carlo(const Divider &divider, cons
     };
     {
         std::vector<std::jthread> helpers;
-        for (unsigned t = 1; t < jobs; ++t)
-            helpers.emplace_back(work, std::ref(tallies[t]));
+        try {
+            for (unsigned t = 1; t < jobs; ++t)
+                helpers.emplace_back(work, std::ref(tallies[t]));
+        } catch (const std::system_error &) {
+            // No more threads to be had: the ones running take the rest of the blocks, and the
+            // result does not depend on how many there are.
+        }
         work(tallies[0]);
     }
     if (stopped)

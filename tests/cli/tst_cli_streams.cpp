@@ -144,6 +144,7 @@ private slots:
     void outputThatWorks();
     void batchMemory_data();
     void batchMemory();
+    void jobsBeyondWhatMemoryAllows();
 
 private:
     Scratch scratch_;
@@ -308,6 +309,23 @@ void TestCliStreams::batchMemory()
     QCOMPARE(lines[3], QByteArray("220,2200,1,1,1,1,A,1.00,1.26,"));
     if (status != 0)
         QVERIFY2(r.err.startsWith("kavrel-calc: batch: line 2: malformed: 10485761 fields"), r.err.constData());
+}
+
+void TestCliStreams::jobsBeyondWhatMemoryAllows()
+{
+#ifdef KAVREL_SANITIZED
+    QSKIP("a sanitizer reserves far more address space than any limit here allows");
+#endif
+    // 256 blocks of boards, so that all 256 jobs are asked for; in 64 MB only a few threads
+    // find room for their stacks. The run goes on with those and gives the same bytes.
+    const QStringList args{"steps", "--cumulative", "--tolerance", "1", "--format", "csv",
+                           "--monte-carlo", "2097152", "--jobs"};
+    const Child one = run(args + QStringList{"1"}, {}, scratch_);
+    QCOMPARE(one.status, 0);
+    const Child many = run(args + QStringList{"256"}, {Sink::file, {}, 64 << 20}, scratch_);
+    QVERIFY2(many.err.isEmpty(), many.err.constData());
+    QCOMPARE(many.status, 0);
+    QCOMPARE(many.out, one.out);
 }
 
 QTEST_GUILESS_MAIN(TestCliStreams)
