@@ -28,14 +28,11 @@ Divider at_corner(const Divider &divider, extended tolerance, extended drift, un
 {
     const extended down = (1 - tolerance) * (1 - drift);
     const extended up = (1 + tolerance) * (1 + drift);
-    auto end = [&](double ohm, unsigned bit) {
-        return static_cast<double>(static_cast<extended>(ohm) * ((low >> bit) & 1U ? down : up));
-    };
     Divider out = divider;
-    out.r1 = end(divider.r1, 0);
-    out.r2 = end(divider.r2, 1);
-    for (unsigned k = 0; k < switch_count; ++k)
-        out.extras[k] = end(divider.extras[k], k + 2);
+    for (std::size_t k = 0; k < entry_count; ++k) {  // bit k of low for entry k
+        double &ohm = out[static_cast<Entry>(k)];
+        ohm = static_cast<double>(static_cast<extended>(ohm) * ((low >> k) & 1U ? down : up));
+    }
     return out;
 }
 

@@ -21,7 +21,7 @@ namespace {
 // below any spread worth sampling. Each code's output is anchored to the exact nominal value
 // (see Plan), so a board whose values are all nominal gives exactly that value.
 struct Board {
-    std::array<double, 6> ohm;  // R1, R2, RA..RD
+    std::array<double, entry_count> ohm;  // in entry order: R1, R2, RA..RD
     double vref;                // V
     double iadj;                // A
 };
@@ -93,12 +93,13 @@ private:
 // fewer.
 void outputs(const Board &b, double ron, std::span<const unsigned> codes, std::span<double> out) noexcept
 {
-    const double drive = b.vref / b.ohm[0] + b.iadj;  // A per siemens of the leg
+    const auto ohm = [&b](Entry e) { return b.ohm[static_cast<std::size_t>(e)]; };
+    const double drive = b.vref / ohm(Entry::R1) + b.iadj;  // A per siemens of the leg
     std::array<double, 1U << switch_count> g{};
-    g[0] = 1 / b.ohm[1];
+    g[0] = 1 / ohm(Entry::R2);
     std::array<double, switch_count> branch{};
     for (std::size_t k = 0; k < branch.size(); ++k)
-        branch[k] = 1 / (b.ohm[k + 2] + ron);
+        branch[k] = 1 / (ohm(extra_of(k)) + ron);
     for (unsigned mask = 1; mask < g.size(); ++mask)
         g[mask] = g[mask & (mask - 1)] + branch[std::countr_zero(mask)];
     for (std::size_t i = 0; i < codes.size(); ++i)
