@@ -3,7 +3,8 @@
 // junction temperature that gives, and the input's headroom above the output.
 //
 // The regulator passes the load's current and the divider's (Vref / R1) from the input to the
-// output, so it dissipates (Vin MAX - vout_typ) * (load + divider); the junction sits
+// output, so it dissipates (Vin MAX - vout_typ) * (load + divider), or nothing where the
+// input lies below the output; the junction sits
 // theta_ja above the ambient per watt. The input must stay a dropout above the highest
 // output (headroom = Vin MIN - vout_max), and the largest input-output difference,
 // Vin MAX - vout_min, must stay within the regulator's limit. Plain double arithmetic: these

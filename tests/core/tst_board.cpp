@@ -196,6 +196,9 @@ void TestBoard::heatAndHeadroomByHand_data()
     // (16 - 12) x 0.11 = 0.44 W; 25 + 0.44 x 65 = 53.6 C; 14 - 12.5 = 1.5 V < 2.5 V.
     QTest::newRow("cool, headroom short") << 14.0 << 16.0 << 0.1 << 65.0 << 0.44 << 53.6 << 1.5 << 1;
     // (55 - 12) x 0.01 = 0.43 W; 55 - 11.5 = 43.5 V beyond 40 V; no theta_ja, no Tj.
+    // The input below the output: no heat (not a negative one), the junction at the ambient;
+    // 10 - 12.5 = -2.5 V of headroom.
+    QTest::newRow("input below the output") << 10.0 << 11.0 << 0.5 << 50.0 << 0.0 << 25.0 << -2.5 << 1;
     QTest::newRow("input-output limit passed") << 50.0 << 55.0 << 0.0 << 0.0 << 0.43 << 0.0 << 37.5 << 4;
 }
 
