@@ -133,6 +133,7 @@ private slots:
     void streamsFollowTheirPublishedDefinitions();
     void logarithmWithinTwoUnitsOfTheLibrarys();
     void normalHasItsShape();
+    void aSeedGivesTheseBitsEverywhere();
 
     void nominalBoardsGiveTheNominalOutput();
     void meanAndSpreadMatchTheDistributions_data();
@@ -206,6 +207,37 @@ void TestMonteCarlo::normalHasItsShape()
     // 0.682689 and 0.045500 of a normal; binomial errors about 0.0005 and 0.0002.
     QVERIFY(std::fabs(within_one / double(n) - 0.682689) < 0.0025);
     QVERIFY(std::fabs(beyond_two / double(n) - 0.045500) < 0.0011);
+}
+
+void TestMonteCarlo::aSeedGivesTheseBitsEverywhere()
+{
+    // A seed promises the same output on every machine: these bits, taken from an x86-64 GCC
+    // build, hold it, so that a build for another processor or by another compiler that draws
+    // other boards (or anchors them to another nominal output) fails here.
+    Generator random(2026, 3);
+    std::array<std::uint64_t, 4> normals{};
+    for (std::uint64_t &bits : normals)
+        bits = std::bit_cast<std::uint64_t>(random.normal());
+    const std::array<std::uint64_t, 4> expected_normals{0xbfd6130e438b4f9bULL, 0xc0012cb0eb0f8a8aULL,
+                                                        0xc0043848f827fc23ULL, 0xbff22ef093959099ULL};
+    QCOMPARE(normals, expected_normals);
+
+    const Spread s = spread_of(0.05, 1.2, 1.25, 1.3, 50e-6, 100e-6);
+    MonteCarloRequest r = request(boards_per_block + 99, Distribution::normal, 1.0);
+    r.switch_ron = 2.2;
+    const std::array<unsigned, 2> codes{0, 13};
+    std::vector<std::uint64_t> bits;
+    for (const CodeSummary &c : run(s, codes, r)) {
+        for (const double figure : {c.mean, c.sd, c.min, c.max, *c.yield_pct})
+            bits.push_back(std::bit_cast<std::uint64_t>(figure));
+    }
+    // mean, sd, min, max and yield of code 0 (13.916, 0.345, 12.81, 15.26 V, 27.7 %), then of
+    // code 13.
+    const std::vector<std::uint64_t> expected_bits{
+        0x402bd4ff1263a258ULL, 0x3fd60dc51747fbe2ULL, 0x40299f8e3a0257e0ULL, 0x402e84078382a81aULL,
+        0x403bba96bda548a7ULL, 0x400c4ffa99b24131ULL, 0x3fb03f1a51e27a51ULL, 0x400aab7bad7236bcULL,
+        0x400e0eed258f7d70ULL, 0x4042b68b412e589eULL};
+    QCOMPARE(bits, expected_bits);
 }
 
 void TestMonteCarlo::nominalBoardsGiveTheNominalOutput()
