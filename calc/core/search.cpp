@@ -12,10 +12,11 @@ namespace {
 
 constexpr std::size_t lower_count = 1 + switch_count;  // R2, RA..RD
 
-// Room for the rounding of the arithmetic when a bound speaks for values it did not compute:
-// a code's output passes at most five roundings to double, each a part in 10^16, so its
-// error in percent moves by well under 1e-12 against the exact monotonic function.
-constexpr double margin_pct = 1e-9;
+// Room for the rounding of the arithmetic when a bound speaks for values it did not compute.
+// A code's output passes at most six roundings to double, each a part in 10^16, so against
+// the exact monotonic function it is off by under 1e-15 of itself, and an error of e % by
+// under (100 + |e|) * 1e-15 percentage points; the slack is far above that.
+double slack(double error_pct) noexcept { return 1e-9 + 1e-12 * std::fabs(error_pct); }
 
 // How many bounds are worked out between two looks at the stop flag.
 constexpr std::uint64_t poll_interval = 4096;
@@ -219,7 +220,7 @@ private:
                 continue;
             }
             const double least = b.low > 0 ? b.low : b.high < 0 ? -b.high : 0;
-            const double e = std::max(0.0, least - margin_pct);
+            const double e = std::max(0.0, least - slack(least));
             node.worst = std::max(node.worst, e);
             node.squares += static_cast<extended>(e) * e;
         }
@@ -263,7 +264,8 @@ private:
         const std::size_t start = sign_change(level, chosen, affected.front());
 
         std::vector<Node> out;
-        const double limit = have_best_ ? best_.score.worst + margin_pct : infinite;
+        const double limit =
+            have_best_ ? best_.score.worst + slack(best_.score.worst) : infinite;
         // Returns false once this direction can hold nothing better.
         auto visit = [&](std::size_t i, bool upwards) {
             poll();
