@@ -64,24 +64,13 @@ void evaluate_all_switches_on(benchmark::State &state)
     }
 }
 
-// The same whole evaluation with the integer extended precision: the core reads and checks
-// the texts, then each switched-in extra joins Radj and Vout follows from R1 and Radj.
+// The same whole evaluation on the integer extended precision: read, then results.
 kavrel::core::Results evaluate_soft(const kavrel::core::Inputs &inputs)
 {
-    using kavrel::core::SoftExtended;
     const auto read = kavrel::core::read(inputs);
     const auto *divider = std::get_if<kavrel::core::Divider>(&read);
-    if (!divider)
-        return {};
-    double radj = divider->r2;
-    for (std::size_t k = 0; k < divider->extras.size(); ++k) {
-        if (divider->switches[k]) {
-            const SoftExtended a = divider->extras[k], b = radj;
-            radj = static_cast<double>((b * a) / (b + a));
-        }
-    }
-    const SoftExtended r1 = divider->r1;
-    return {radj, static_cast<double>(((r1 + radj) / r1) * SoftExtended(1.25))};
+    return divider ? kavrel::core::results_in<kavrel::core::SoftExtended>(*divider)
+                   : kavrel::core::Results{};
 }
 
 void evaluate_soft_all_switches_on(benchmark::State &state)

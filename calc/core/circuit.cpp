@@ -1,7 +1,5 @@
 #include "circuit.h"
 
-#include "extended.h"
-
 namespace kavrel::core {
 
 double &Divider::operator[](Entry e) noexcept
@@ -35,20 +33,8 @@ std::string switch_letters(const Switches &closed)
     return out;
 }
 
-double lower_leg(const Divider &divider) noexcept
-{
-    double radj = divider.r2;
-    for (std::size_t s = 0; s < switch_count; ++s) {
-        if (divider.switches[s])
-            radj = static_cast<double>(parallel_resistance(divider.extras[s], radj));
-    }
-    return radj;
-}
+double lower_leg(const Divider &divider) noexcept { return lower_leg_in<extended>(divider); }
 
-Results results(const Divider &divider) noexcept
-{
-    const double radj = lower_leg(divider);
-    return {radj, static_cast<double>(output_voltage(divider.r1, radj))};
-}
+Results results(const Divider &divider) noexcept { return results_in<extended>(divider); }
 
 }  // namespace kavrel::core

@@ -5,6 +5,8 @@
 // The window, kavrel-calc, the designer's computations, the fuzzers and the tests all draw
 // names, default texts and the accepted range from here.
 
+#include "extended.h"
+
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -122,5 +124,25 @@ double lower_leg(const Divider &divider) noexcept;
 
 // Radj and Vout as the window shows them, for the divider's switch state.
 Results results(const Divider &divider) noexcept;
+
+// The same two on any arithmetic with extended's semantics, for the tests and the benchmark
+// that hold the integer path to the hardware one.
+template <class Real>
+double lower_leg_in(const Divider &divider) noexcept
+{
+    double radj = divider.r2;
+    for (std::size_t s = 0; s < switch_count; ++s) {
+        if (divider.switches[s])
+            radj = static_cast<double>(parallel_resistance_in<Real>(divider.extras[s], radj));
+    }
+    return radj;
+}
+
+template <class Real>
+Results results_in(const Divider &divider) noexcept
+{
+    const double radj = lower_leg_in<Real>(divider);
+    return {radj, static_cast<double>(output_voltage_in<Real>(divider.r1, radj, reference_voltage_in<Real>))};
+}
 
 }  // namespace kavrel::core

@@ -37,7 +37,7 @@ enum class StepMode {
 struct DesignRequest {
     std::optional<double> r1;       // ohm; nothing: the largest value that draws min_load
     bool search_r1 = false;         // R1 searched too, among the values that draw min_load
-    extended min_load = 0.010L;     // A
+    extended min_load = extended(10) / 1000;  // A
     extended vout = 0;              // V, the target with no switch closed
     std::vector<extended> steps;    // V, zero to four targets, one per switch
     std::vector<Target> targets;    // any codes but 0, each once; when given, steps is unused

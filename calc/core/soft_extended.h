@@ -89,6 +89,10 @@ public:
     // Every double is exact in this format; NaNs keep their payload and become quiet.
     constexpr SoftExtended(double value) noexcept { *this = from_double(value); }
 
+    // Not from long double: that is another format on every platform this type serves, and a
+    // constant written as one would differ from the hardware path's. Write 12 / 10, not 1.2L.
+    SoftExtended(long double) = delete;
+
     template <std::integral Integer>
     constexpr SoftExtended(Integer value) noexcept
     {

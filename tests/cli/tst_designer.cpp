@@ -26,12 +26,12 @@ namespace {
 constexpr std::array<Series, 6> all_series{Series::E6,  Series::E12, Series::E24,
                                            Series::E48, Series::E96, Series::E192};
 
-bool near(long double a, long double b, long double relative = 1e-15L)
+bool near(extended a, extended b, extended relative = 1e-15)
 {
-    return std::fabs(a - b) <= relative * std::fabs(b);
+    return magnitude(a - b) <= relative * magnitude(b);
 }
 
-DesignRequest request(std::optional<double> r1, long double vout, std::vector<long double> steps,
+DesignRequest request(std::optional<double> r1, extended vout, std::vector<extended> steps,
                       StepMode mode = StepMode::cumulative, Series series = Series::E24)
 {
     DesignRequest r;
@@ -229,9 +229,9 @@ void TestDesigner::worstCaseMatchesEveryCorner()
                           {bool(switches & 1), bool(switches & 2), bool(switches & 4), bool(switches & 8)}};
     Spread spread;
     spread.tolerance = tolerance;
-    spread.vref_min = 1.2L;
-    spread.vref_typ = 1.25L;
-    spread.vref_max = 1.3L;
+    spread.vref_min = 1.2;
+    spread.vref_typ = 1.25;
+    spread.vref_max = 1.3;
     spread.iadj_typ = iadj_typ;
     spread.iadj_max = iadj_max;
     const VoutRange range = worst_case(divider, spread);
@@ -241,8 +241,8 @@ void TestDesigner::worstCaseMatchesEveryCorner()
     double highest = -INFINITY;
     for (unsigned corner = 0; corner < 64; ++corner) {
         const Divider d = at_corner(divider, spread.tolerance, corner);
-        for (const long double vref : {spread.vref_min, spread.vref_max}) {
-            for (const long double iadj : {spread.iadj_typ, spread.iadj_max}) {
+        for (const extended vref : {spread.vref_min, spread.vref_max}) {
+            for (const extended iadj : {spread.iadj_typ, spread.iadj_max}) {
                 const double v = operating_point(d, vref, iadj).vout;
                 lowest = std::min(lowest, v);
                 highest = std::max(highest, v);
@@ -253,7 +253,7 @@ void TestDesigner::worstCaseMatchesEveryCorner()
     QVERIFY(range.min == lowest);
     QVERIFY(range.max == highest);
     QVERIFY(range.min < range.typ && range.typ < range.max);
-    QVERIFY(range.typ == operating_point(divider, 1.25L, spread.iadj_typ).vout);
+    QVERIFY(range.typ == operating_point(divider, reference_voltage, spread.iadj_typ).vout);
 }
 
 void TestDesigner::noSpreadGivesTheWindowsVout()
@@ -286,10 +286,10 @@ void TestDesigner::load()
 
     // 100 uA of adjust-pin current on top: 10.1 mA through the leg of 500 ohm.
     Spread spread;
-    spread.iadj_typ = 100e-6L;
+    spread.iadj_typ = extended(100) / 1000000;
     l = kavrel::core::load(divider, spread);
     QVERIFY(near(l.divider_ma, 10));
-    QVERIFY(near(l.p_leg, 500 * 0.0101L * 0.0101L, 1e-12L));
+    QVERIFY(near(l.p_leg, 500 * 0.0101 * 0.0101, 1e-12));
 }
 
 void TestDesigner::knownDesigns_data()
@@ -335,7 +335,7 @@ void TestDesigner::knownDesigns()
     QCOMPARE(d.steps.size(), std::size_t(1 + steps.size()));
     for (int k = 0; k < ideal.size(); ++k) {
         if (ideal[k] != 0)  // 0: not worked out by hand
-            QVERIFY2(near(d.values[std::size_t(k) + 1].ideal, ideal[k], 1e-12L),
+            QVERIFY2(near(d.values[std::size_t(k) + 1].ideal, ideal[k], 1e-12),
                      std::to_string(double(d.values[std::size_t(k) + 1].ideal)).c_str());
     }
     for (int k = 0; k < chosen.size(); ++k)
@@ -343,7 +343,7 @@ void TestDesigner::knownDesigns()
     for (int k = 0; k < shown.size(); ++k) {
         const auto &step = d.steps[std::size_t(k)];
         QCOMPARE(QString::fromStdString(two_decimals(step.vout)), shown[k]);
-        QVERIFY(near(step.error_pct, (step.vout - step.target) / step.target * 100, 1e-12L));
+        QVERIFY(near(step.error_pct, (step.vout - step.target) / step.target * 100, 1e-12));
     }
 }
 
@@ -381,12 +381,12 @@ void TestDesigner::rOneAuto()
     QFETCH(Series, series);
     QFETCH(QString, r1);
     auto r = request(std::nullopt, 2.5, {}, StepMode::cumulative, series);  // R2 = R1
-    r.min_load = static_cast<long double>(min_load_ma) / 1000;
+    r.min_load = static_cast<extended>(min_load_ma) / 1000;
     const auto outcome = design(r);
     QVERIFY(std::holds_alternative<Design>(outcome));
     const Design &d = std::get<Design>(outcome);
     QCOMPARE(QString::fromStdString(d.texts[0]), r1);
-    QVERIFY(1.25L / d.values[0].chosen * 1000 >= min_load_ma * (1 - 1e-15));
+    QVERIFY(reference_voltage / d.values[0].chosen * 1000 >= min_load_ma * (1 - 1e-15));
 }
 
 void TestDesigner::unreachable_data()
@@ -434,7 +434,7 @@ void TestDesigner::unreachable()
     QFETCH(Entry, entry);
     auto r = request(r1 == 0 ? std::nullopt : std::optional<double>(r1), vout,
                      {steps.begin(), steps.end()}, mode);
-    r.min_load = static_cast<long double>(min_load_ma) / 1000;
+    r.min_load = static_cast<extended>(min_load_ma) / 1000;
     const auto outcome = design(r);
     QVERIFY(std::holds_alternative<Unreachable>(outcome));
     const auto &u = std::get<Unreachable>(outcome);

@@ -3,6 +3,7 @@
 // for bit on seeded random operands where there is such hardware, and the circuit's own
 // calculation on designs where a wider significand would store a different double.
 
+#include "calc/core/circuit.h"
 #include "calc/core/fixed_text.h"
 #include "calc/core/soft_extended.h"
 
@@ -15,7 +16,7 @@
 #include <cstring>
 #include <random>
 
-using kavrel::core::SoftExtended;
+using namespace kavrel::core;
 
 Q_DECLARE_METATYPE(SoftExtended)
 
@@ -168,33 +169,15 @@ private:
     std::mt19937_64 rng_;
 };
 
-// The circuit's calculation on any arithmetic: each Radj stored as a double before the next
-// resistor joins it, Vout = ((R1 + Radj) / R1) * 1.25 stored once.
-struct Design {
-    double r1;
-    double r2;
-    std::array<double, 4> extras;
-    std::array<bool, 4> switches;
-};
-
-template <class Real>
-std::array<double, 2> radj_and_vout(const Design &d)
+Divider divider(double r1, double r2, std::array<double, 4> extras = {}, Switches closed = {})
 {
-    double radj = d.r2;
-    for (std::size_t k = 0; k < d.extras.size(); ++k) {
-        if (d.switches[k]) {
-            const Real a = d.extras[k], b = radj;
-            radj = static_cast<double>((b * a) / (b + a));
-        }
-    }
-    const Real r1 = d.r1;
-    return {radj, static_cast<double>(((r1 + radj) / r1) * Real(1.25))};
+    return Divider{r1, r2, extras, closed};
 }
 
 }  // namespace
 
 Q_DECLARE_METATYPE(Family)
-Q_DECLARE_METATYPE(Design)
+Q_DECLARE_METATYPE(Divider)
 
 class TestExtended : public QObject {
     Q_OBJECT
@@ -391,50 +374,47 @@ void TestExtended::keepsTheLastDigitOfTheCircuit()
 {
     // 1.325 exactly: a 64-bit significand stores the double just below it, plain double
     // arithmetic the one just above.
-    const Design d{50, 3, {}, {}};
-    const double vout = radj_and_vout<SoftExtended>(d)[1];
-    QCOMPARE(QString::fromStdString(kavrel::core::two_decimals(vout)), QStringLiteral("1.32"));
-    QCOMPARE(QString::fromStdString(kavrel::core::two_decimals(radj_and_vout<double>(d)[1])),
-             QStringLiteral("1.33"));
+    const Divider d = divider(50, 3);
+    const double vout = results_in<SoftExtended>(d).vout;
+    QCOMPARE(QString::fromStdString(two_decimals(vout)), QStringLiteral("1.32"));
+    QCOMPARE(QString::fromStdString(two_decimals(results_in<double>(d).vout)), QStringLiteral("1.33"));
+    QVERIFY(same(results(d).vout, vout));  // this build's own path, whichever it is
     if constexpr (have_hardware)
-        QVERIFY(same(vout, radj_and_vout<Hardware>(d)[1]));
+        QVERIFY(same(results_in<Hardware>(d).vout, vout));
 }
 
 // Designs where a 113-bit significand stores another double than the x87 unit, found by
 // evaluating seeded random designs both ways; the doubles are the x87 unit's.
 void TestExtended::storesWhatTheHardwareStores_data()
 {
-    QTest::addColumn<Design>("design");
+    QTest::addColumn<Divider>("design");
     QTest::addColumn<double>("radj");
     QTest::addColumn<double>("vout");
 
     QTest::newRow("R1 47751, R2 25926: Vout's last bit")
-        << Design{47751, 25926, {}, {}} << 25926.0 << 0x1.edbdc4b76a5c2p+0;
+        << divider(47751, 25926) << 25926.0 << 0x1.edbdc4b76a5c2p+0;
     QTest::newRow("R1 63847, R2 6062, SA 22895, SC 91923: Radj's last bit")
-        << Design{63847, 6062, {22895, 1, 91923, 1}, {true, false, true, false}}
+        << divider(63847, 6062, {22895, 1, 91923, 1}, {true, false, true, false})
         << 0x1.1cb6d52a178e4p+12 << 0x1.56d4eb6c88ea7p+0;
     QTest::newRow("R1 2836, R2 89585, SA 62560, SD 44727: both, in Vout's 15th digit")
-        << Design{2836, 89585, {62560, 1, 1, 44727}, {true, false, false, true}}
+        << divider(2836, 89585, {62560, 1, 1, 44727}, {true, false, false, true})
         << 0x1.3b9fc282a3a3ap+14 << 0x1.44e85041ee57cp+3;
 }
 
 void TestExtended::storesWhatTheHardwareStores()
 {
-    QFETCH(Design, design);
+    QFETCH(Divider, design);
     QFETCH(double, radj);
     QFETCH(double, vout);
 
-    const auto soft = radj_and_vout<SoftExtended>(design);
-    QVERIFY2(same(soft[0], radj) && same(soft[1], vout),
-             qPrintable("gives " + hex(soft[0]) + ", " + hex(soft[1])));
-    if constexpr (have_hardware) {
-        const auto hardware = radj_and_vout<Hardware>(design);
-        QVERIFY(same(hardware[0], radj) && same(hardware[1], vout));
-    }
-    if constexpr (have_wide) {
-        const auto wide = radj_and_vout<Wide>(design);
-        QVERIFY2(!same(wide[0], radj) || !same(wide[1], vout), "a wider significand agrees here");
-    }
+    const auto stores = [&](Results r) { return same(r.radj, radj) && same(r.vout, vout); };
+    const Results soft = results_in<SoftExtended>(design);
+    QVERIFY2(stores(soft), qPrintable("gives " + hex(soft.radj) + ", " + hex(soft.vout)));
+    QVERIFY(stores(results(design)));
+    if constexpr (have_hardware)
+        QVERIFY(stores(results_in<Hardware>(design)));
+    if constexpr (have_wide)
+        QVERIFY2(!stores(results_in<Wide>(design)), "a wider significand agrees here");
 }
 
 QTEST_APPLESS_MAIN(TestExtended)
