@@ -2,7 +2,8 @@
 # Kavrel's one entry point for developers: installs what is missing (Debian 12 packages),
 # builds, and then runs the window, the tests, the benchmarks or a screenshot.
 #   ./dev.sh run         build and open the window
-#   ./dev.sh test        build and run every test headless (also under ASan/UBSan, plus the fuzzer)
+#   ./dev.sh test        build and run every test headless (also under ASan/UBSan, plus the fuzzer,
+#                        and kavrel-calc cross-built for arm64 under qemu)
 #   ./dev.sh screenshot  run the window under a virtual display and save kavrel.png
 #   ./dev.sh wayland     run it on a headless Wayland session, with and without XWayland
 #   ./dev.sh bench       build and run the benchmarks
@@ -34,7 +35,10 @@ case "${1:-run}" in
     ;;
   test)
     kavrel_setup test
-    configure_and_build build-asan -DBUILD_TESTING=ON -DKAVREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    # The sanitizer run also takes the integer extended precision, so the whole suite runs on
+    # both paths: integers here, the x87 unit in build/.
+    configure_and_build build-asan -DBUILD_TESTING=ON -DKAVREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+      -DKAVREL_SOFT_EXTENDED=ON
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
     if [[ -f fuzz/CMakeLists.txt ]]; then
       configure_and_build build-fuzz -DKAVREL_FUZZ=ON -DBUILD_TESTING=OFF \
@@ -42,6 +46,12 @@ case "${1:-run}" in
       ctest --test-dir build-fuzz --output-on-failure
     fi
     configure_and_build build -DBUILD_TESTING=ON
+    if [[ $(uname -m) == x86_64 ]]; then
+      # kavrel-calc for arm64, run through qemu-user and held byte for byte to build/'s.
+      configure_and_build build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+        -DKAVREL_GUI=OFF -DKAVREL_NATIVE_BUILD="$PWD/build"
+      run_tests build-arm64
+    fi
     run_tests build   # last, so the run ends with its summary
     ;;
   screenshot)

@@ -10,29 +10,35 @@ foreach(program kavrel kavrel-calc)
   endif()
 endforeach()
 
-# The desktop's view: menu entry, software-centre metadata, icons in the hicolor theme.
-# The metainfo takes the one version and the web site from this build's settings.
-string(REGEX REPLACE "/+$" "" KAVREL_WEBSITE "${KAVREL_WEBSITE_URL}")
-string(APPEND KAVREL_WEBSITE "/")  # the metainfo appends paths to it
-set(kavrel_metainfo ${PROJECT_BINARY_DIR}/share/metainfo/${KAVREL_APP_ID}.metainfo.xml)
-configure_file(resources/${KAVREL_APP_ID}.metainfo.xml.in ${kavrel_metainfo} @ONLY)
+# The desktop's view (without the window, KAVREL_GUI off, there is none): menu entry,
+# software-centre metadata, icons in the hicolor theme.
+if(KAVREL_GUI)
+  string(REGEX REPLACE "/+$" "" KAVREL_WEBSITE "${KAVREL_WEBSITE_URL}")
+  string(APPEND KAVREL_WEBSITE "/")  # the metainfo appends paths to it
+  set(kavrel_metainfo ${PROJECT_BINARY_DIR}/share/metainfo/${KAVREL_APP_ID}.metainfo.xml)
+  configure_file(resources/${KAVREL_APP_ID}.metainfo.xml.in ${kavrel_metainfo} @ONLY)
 
-install(FILES resources/${KAVREL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${kavrel_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  install(FILES resources/${KAVREL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${kavrel_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-get_target_property(kavrel_icon_dir kavrel_icons KAVREL_ICON_DIR)
-get_target_property(kavrel_icon_sizes kavrel_icons KAVREL_ICON_SIZES)
-get_target_property(kavrel_icon_svg kavrel_icons KAVREL_ICON_SVG)
-foreach(size IN LISTS kavrel_icon_sizes)
-  install(FILES ${kavrel_icon_dir}/${size}x${size}/apps/${KAVREL_APP_ID}.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
-endforeach()
-install(FILES ${kavrel_icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
-        RENAME ${KAVREL_APP_ID}.svg)
+  get_target_property(kavrel_icon_dir kavrel_icons KAVREL_ICON_DIR)
+  get_target_property(kavrel_icon_sizes kavrel_icons KAVREL_ICON_SIZES)
+  get_target_property(kavrel_icon_svg kavrel_icons KAVREL_ICON_SVG)
+  foreach(size IN LISTS kavrel_icon_sizes)
+    install(FILES ${kavrel_icon_dir}/${size}x${size}/apps/${KAVREL_APP_ID}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  install(FILES ${kavrel_icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+          RENAME ${KAVREL_APP_ID}.svg)
+endif()
 
 # Manual pages, compressed as Debian installs them (-n: no name or time stamp, so builds repeat).
 set(kavrel_man_pages)
-foreach(page kavrel.1 kavrel-calc.1)
+set(kavrel_pages kavrel-calc.1)
+if(KAVREL_GUI)
+  list(APPEND kavrel_pages kavrel.1)
+endif()
+foreach(page IN LISTS kavrel_pages)
   set(gz ${PROJECT_BINARY_DIR}/share/man/${page}.gz)
   add_custom_command(
     OUTPUT ${gz}
@@ -50,10 +56,12 @@ install(FILES completions/kavrel-calc.bash
 
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kavrel RENAME copyright)
 
-# Tests (tests/desktop) read the configured metainfo through this target.
-add_custom_target(kavrel_desktop_files SOURCES resources/${KAVREL_APP_ID}.desktop
-                  resources/${KAVREL_APP_ID}.metainfo.xml.in)
-set_target_properties(kavrel_desktop_files PROPERTIES KAVREL_METAINFO ${kavrel_metainfo})
+if(KAVREL_GUI)
+  # Tests (tests/desktop) read the configured metainfo through this target.
+  add_custom_target(kavrel_desktop_files SOURCES resources/${KAVREL_APP_ID}.desktop
+                    resources/${KAVREL_APP_ID}.metainfo.xml.in)
+  set_target_properties(kavrel_desktop_files PROPERTIES KAVREL_METAINFO ${kavrel_metainfo})
+endif()
 
 # The Debian package: cpack -G DEB in the build directory.
 set(CPACK_GENERATOR DEB)

@@ -5,6 +5,10 @@ kavrel_packages_runtime=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools q
 kavrel_packages_test=("${kavrel_packages_runtime[@]}" locales clang libclang-rt-14-dev
                       libbenchmark-dev libxcb1-dev pkg-config xvfb xauth desktop-file-utils appstream
                       groff-base man-db bash-completion)
+# On x86-64 the tests also cross-build kavrel-calc for arm64 and run it under qemu-user.
+if [[ $(uname -m) == x86_64 ]]; then
+  kavrel_packages_test+=(g++-aarch64-linux-gnu qemu-user-static)
+fi
 kavrel_packages_screenshot=("${kavrel_packages_runtime[@]}" xvfb imagemagick openbox x11-utils)
 kavrel_packages_wayland=("${kavrel_packages_runtime[@]}" weston xwayland qt6-wayland x11-utils xdotool)
 kavrel_packages_deb=("${kavrel_packages_runtime[@]}" xvfb x11-utils xdotool desktop-file-utils man-db)

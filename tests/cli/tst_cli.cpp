@@ -21,11 +21,12 @@ struct Run {
     QByteArray err;
 };
 
-// The program is started directly, never through a shell.
+// The program is started directly, never through a shell. KAVREL_CALC_UNDER_TEST names another
+// one to hold to the same contract (a cross build's, through an emulator).
 Run run(const QStringList &args, const QByteArray &input = {})
 {
     QProcess process;
-    process.start(QStringLiteral(KAVREL_CALC), args);
+    process.start(qEnvironmentVariable("KAVREL_CALC_UNDER_TEST", QStringLiteral(KAVREL_CALC)), args);
     if (!process.waitForStarted())
         return {};
     process.write(input);
