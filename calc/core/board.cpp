@@ -3,7 +3,6 @@
 #include "evaluate.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace kavrel::core {
 
@@ -19,8 +18,8 @@ Divider with_switch_ron(const Divider &divider, double ron) noexcept
 
 extended largest_drift(const Parasitics &parasitics) noexcept
 {
-    const extended below = std::fabs(parasitics.temp_min - nominal_temperature);
-    const extended above = std::fabs(parasitics.temp_max - nominal_temperature);
+    const extended below = magnitude(parasitics.temp_min - nominal_temperature);
+    const extended above = magnitude(parasitics.temp_max - nominal_temperature);
     return parasitics.tempco * std::max(below, above);
 }
 
