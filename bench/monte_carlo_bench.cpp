@@ -25,11 +25,11 @@ std::vector<kavrel::core::CodeSummary> run(unsigned jobs)
     using namespace kavrel::core;
     const Divider divider{220, 2200, {13000, 5100, 1300, 820}, {}};
     Spread spread;
-    spread.tolerance = 0.01L;
-    spread.vref_min = 1.2L;
-    spread.vref_max = 1.3L;
-    spread.iadj_typ = 50e-6L;
-    spread.iadj_max = 100e-6L;
+    spread.tolerance = extended(1) / 100;
+    spread.vref_min = extended(12) / 10;
+    spread.vref_max = extended(13) / 10;
+    spread.iadj_typ = extended(50) / 1000000;
+    spread.iadj_max = extended(100) / 1000000;
     MonteCarloRequest request;
     request.boards = boards;
     request.seed = 1;

@@ -25,11 +25,11 @@ Spread typical_spread(double tolerance)
 {
     Spread s;
     s.tolerance = tolerance;
-    s.vref_min = 1.2L;
-    s.vref_typ = 1.25L;
-    s.vref_max = 1.3L;
-    s.iadj_typ = 50e-6L;
-    s.iadj_max = 100e-6L;
+    s.vref_min = extended(12) / 10;
+    s.vref_typ = reference_voltage;
+    s.vref_max = extended(13) / 10;
+    s.iadj_typ = extended(50) / 1000000;
+    s.iadj_max = extended(100) / 1000000;
     return s;
 }
 
@@ -74,18 +74,18 @@ void TestBoard::worstCaseMatchesEveryCorner()
     QFETCH(double, ron);
     const Divider divider{220, 2200, {13000, 5100, 1300, 820}, switches_of(static_cast<unsigned>(code))};
     const Spread spread = typical_spread(tolerance);
-    const Parasitics parasitics{ron, ppm * 1e-6L, temp_min, temp_max};
+    const Parasitics parasitics{ron, ppm * (extended(1) / 1000000), temp_min, temp_max};
     const VoutRange range = worst_case(divider, spread, parasitics);
 
     // Every resistor at either end of its tolerance and with either sign of its own
     // coefficient, the temperature at either end, Vref at either end, Iadj TYP or MAX.
     const std::array<double, 6> nominal{divider.r1, divider.r2, divider.extras[0],
                                         divider.extras[1], divider.extras[2], divider.extras[3]};
-    auto board_at = [&](unsigned tol_low, unsigned tc_low, long double temp) {
+    auto board_at = [&](unsigned tol_low, unsigned tc_low, extended temp) {
         std::array<double, 6> r{};
         for (unsigned k = 0; k < 6; ++k) {
-            const long double t = (tol_low >> k) & 1U ? 1 - spread.tolerance : 1 + spread.tolerance;
-            const long double tc = (tc_low >> k) & 1U ? -parasitics.tempco : parasitics.tempco;
+            const extended t = (tol_low >> k) & 1U ? 1 - spread.tolerance : 1 + spread.tolerance;
+            const extended tc = (tc_low >> k) & 1U ? -parasitics.tempco : parasitics.tempco;
             r[k] = static_cast<double>(nominal[k] * (t * (1 + tc * (temp - 25))));
         }
         return with_switch_ron(Divider{r[0], r[1], {r[2], r[3], r[4], r[5]}, divider.switches}, ron);
@@ -94,10 +94,10 @@ void TestBoard::worstCaseMatchesEveryCorner()
     double highest = -INFINITY;
     for (unsigned tol_low = 0; tol_low < 64; ++tol_low) {
         for (unsigned tc_low = 0; tc_low < 64; ++tc_low) {
-            for (const long double temp : {parasitics.temp_min, parasitics.temp_max}) {
+            for (const extended temp : {parasitics.temp_min, parasitics.temp_max}) {
                 const Divider d = board_at(tol_low, tc_low, temp);
-                for (const long double vref : {spread.vref_min, spread.vref_max}) {
-                    for (const long double iadj : {spread.iadj_typ, spread.iadj_max}) {
+                for (const extended vref : {spread.vref_min, spread.vref_max}) {
+                    for (const extended iadj : {spread.iadj_typ, spread.iadj_max}) {
                         const double v = operating_point(d, vref, iadj).vout;
                         lowest = std::min(lowest, v);
                         highest = std::max(highest, v);
@@ -113,16 +113,16 @@ void TestBoard::worstCaseMatchesEveryCorner()
     // And nothing inside the ranges goes beyond them.
     Generator random(5, static_cast<std::uint64_t>(code));
     for (int trial = 0; trial < 2000; ++trial) {
-        const long double temp = temp_min + (temp_max - temp_min) * random.uniform();
+        const extended temp = temp_min + (temp_max - temp_min) * random.uniform();
         std::array<double, 6> r{};
         for (unsigned k = 0; k < 6; ++k) {
-            const long double t = 1 + spread.tolerance * (2 * random.uniform() - 1);
-            const long double tc = parasitics.tempco * (2 * random.uniform() - 1);
+            const extended t = 1 + spread.tolerance * (2 * random.uniform() - 1);
+            const extended tc = parasitics.tempco * (2 * random.uniform() - 1);
             r[k] = static_cast<double>(nominal[k] * (t * (1 + tc * (temp - 25))));
         }
         const Divider d = with_switch_ron(Divider{r[0], r[1], {r[2], r[3], r[4], r[5]}, divider.switches}, ron);
-        const long double vref = spread.vref_min + (spread.vref_max - spread.vref_min) * random.uniform();
-        const long double iadj = spread.iadj_typ + (spread.iadj_max - spread.iadj_typ) * random.uniform();
+        const extended vref = spread.vref_min + (spread.vref_max - spread.vref_min) * random.uniform();
+        const extended iadj = spread.iadj_typ + (spread.iadj_max - spread.iadj_typ) * random.uniform();
         const double v = operating_point(d, vref, iadj).vout;
         QVERIFY(v >= range.min && v <= range.max);
     }
@@ -164,7 +164,7 @@ void TestBoard::switchFiguresByHand()
     // Every switch on, 100 uA Iadj: the leg of 1000 || 1010 || 2010 || 3010 || 4010 carries
     // 10.1 mA; no switch is open.
     divider.switches = switches_of(0b1111U);
-    spread.iadj_typ = 100e-6L;
+    spread.iadj_typ = extended(100) / 1000000;
     r = switch_report(divider, spread, 10);
     const double g = 1 / 1000.0 + 1 / 1010.0 + 1 / 2010.0 + 1 / 3010.0 + 1 / 4010.0;
     const double v_adj = 0.0101 / g;
