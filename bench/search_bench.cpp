@@ -20,7 +20,7 @@ namespace {
 
 using namespace kavrel::core;
 
-const std::vector<Target> bench_supply{{0, 13.75L}, {1, 12}, {3, 9}, {7, 5}, {15, 3.3L}};
+const std::vector<Target> bench_supply{{0, 13.75}, {1, 12}, {3, 9}, {7, 5}, {15, extended(33) / 10}};
 
 struct Case {
     Series series;
@@ -74,8 +74,8 @@ void greedy_design(benchmark::State &state)
 {
     DesignRequest r;
     r.r1 = 220;
-    r.vout = 13.75L;
-    r.steps = {12, 9, 5, 3.3L};
+    r.vout = 13.75;
+    r.steps = {12, 9, 5, extended(33) / 10};
     for (auto _ : state)
         benchmark::DoNotOptimize(design(r));
 }

@@ -1,7 +1,7 @@
 // The integer extended precision against the x87 unit, bit for bit: sum, difference, product
-// and quotient of two operands, both operands as doubles, a double brought in, and the order
-// of the two. Input: two shape bytes, then two 80-bit encodings (significand, then sign and
-// exponent, little-endian), then optionally a double.
+// and quotient of two operands, their square roots, both as doubles, a double brought in, and
+// the order of the two. Input: two shape bytes, then two 80-bit encodings (significand, then
+// sign and exponent, little-endian), then optionally a double.
 //
 // Raw bytes seldom make a tie or a carry, so two shape bytes steer them there. The first: its
 // low six bits are a count n, bit 6 sets the second exponent near the first (sums that
@@ -15,6 +15,7 @@
 #include "calc/core/soft_extended.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -146,6 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const SoftExtended v : {a, b}) {
         if (!same(static_cast<double>(v), static_cast<double>(hardware(v))))
             fail("double of " + hex(v) + " is " + hexfloat(static_cast<double>(v)), input);
+        if (!same(sqrt(v), soft(std::sqrt(hardware(v)))))
+            fail("the square root of " + hex(v) + " is " + hex(sqrt(v)), input);
     }
     if ((a < b) != (ha < hb) || (a == b) != (ha == hb) || (a > b) != (ha > hb))
         fail("the order of " + hex(a) + " and " + hex(b) + " differs", input);

@@ -265,7 +265,7 @@ Design finish(Design out, const std::vector<Target> &targets)
         out.worst_error_pct = std::max(out.worst_error_pct, std::fabs(error));
         squares += static_cast<extended>(error) * error;
     }
-    out.rms_error_pct = static_cast<double>(std::sqrt(squares / targets.size()));
+    out.rms_error_pct = static_cast<double>(square_root(squares / targets.size()));
     std::vector<double> distinct;
     for (const DesignedValue &v : out.values)
         distinct.push_back(v.chosen);

@@ -8,6 +8,7 @@
 // integers everywhere else (or on request, KAVREL_SOFT_EXTENDED, to test that path).
 
 #include <cfloat>
+#include <cmath>
 
 #if LDBL_MANT_DIG == 64
 #define KAVREL_HAVE_X87_LONG_DOUBLE 1
@@ -39,6 +40,15 @@ inline constexpr extended reference_voltage = reference_voltage_in<extended>;
 
 // |x|; a zero or a NaN comes back as it is.
 constexpr extended magnitude(extended x) noexcept { return x < 0 ? -x : x; }
+
+// The square root, rounded to nearest as the four operations are, and whether x is finite.
+#if KAVREL_HAVE_X87_LONG_DOUBLE && !defined(KAVREL_SOFT_EXTENDED)
+inline extended square_root(extended x) noexcept { return std::sqrt(x); }
+inline bool is_finite(extended x) noexcept { return std::isfinite(x); }
+#else
+constexpr extended square_root(extended x) noexcept { return sqrt(x); }
+constexpr bool is_finite(extended x) noexcept { return x.is_finite(); }
+#endif
 
 // The formulas below for any arithmetic with these semantics, so that tests and the benchmark
 // can run the integer path beside the hardware one; Kavrel itself uses extended.

@@ -60,7 +60,7 @@ std::optional<SearchFailure> check(const SearchRequest &request)
         const int ti = static_cast<int>(t);
         if (targets[t].code >= switch_codes)
             return SearchFailure{SearchFault::unknown_code, ti};
-        if (!(targets[t].vout > reference_voltage) || !std::isfinite(targets[t].vout))
+        if (!(targets[t].vout > reference_voltage) || !is_finite(targets[t].vout))
             return SearchFailure{SearchFault::at_or_below_vref, ti};
         for (std::size_t o = 0; o < t; ++o) {
             const int oi = static_cast<int>(o);
@@ -236,7 +236,7 @@ private:
         // The decided targets alone already reach the best worst error: only a smaller sum
         // of squares could still win. The sums differ from the final one in their order only.
         return node.worst_exact >= best_.score.worst &&
-               node.squares > best_.score.squares * (1 + 1e-12L);
+               node.squares > best_.score.squares * (1 + extended(1) / 1e12);
     }
 
     void poll()

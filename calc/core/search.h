@@ -51,7 +51,7 @@ struct SearchControl {
 struct SearchRequest {
     std::vector<Target> targets;  // the no-switch code first, then any others, each once
     std::optional<double> r1;     // ohm; nothing: searched among values drawing min_load
-    extended min_load = 0.010L;   // A, for a searched R1: Vref / R1 at least this
+    extended min_load = extended(10) / 1000;  // A, for a searched R1: Vref / R1 at least this
     Values values;                // to choose from, in any order; a repeat counts once
     SearchControl control;
 };

@@ -119,6 +119,10 @@ public:
     // Rounded to nearest, ties to even, with double's denormals and overflow to infinity.
     explicit constexpr operator double() const noexcept;
 
+    constexpr bool is_finite() const noexcept
+    {
+        return exponent_field() != soft_extended_detail::all_ones_exponent;
+    }
     constexpr bool is_nan() const noexcept
     {
         return exponent_field() == soft_extended_detail::all_ones_exponent &&
@@ -142,6 +146,8 @@ public:
     }
     friend constexpr SoftExtended operator*(SoftExtended a, SoftExtended b) noexcept;
     friend constexpr SoftExtended operator/(SoftExtended a, SoftExtended b) noexcept;
+    // The square root, rounded like the four operations; -0 stays -0, below zero is NaN.
+    friend constexpr SoftExtended sqrt(SoftExtended x) noexcept;
 
     constexpr SoftExtended &operator+=(SoftExtended b) noexcept { return *this = *this + b; }
     constexpr SoftExtended &operator-=(SoftExtended b) noexcept { return *this = *this - b; }
@@ -383,6 +389,45 @@ constexpr SoftExtended operator/(SoftExtended a, SoftExtended b) noexcept
     }
     quotient = (quotient << 1) | (remainder != 0 ? 1 : 0);
     return SoftExtended::pack(negative, quotient, x.lsb - y.lsb - 64 - 3);
+}
+
+constexpr SoftExtended sqrt(SoftExtended x) noexcept
+{
+    using Kind = SoftExtended::Kind;
+    using u128 = SoftExtended::u128;
+    switch (x.kind()) {
+    case Kind::nan:
+        return SoftExtended::propagate(x, x);
+    case Kind::zero:
+        return x;
+    case Kind::infinity:
+        return x.negative() ? SoftExtended::default_nan() : x;
+    case Kind::finite:
+        break;
+    }
+    if (x.negative())
+        return SoftExtended::default_nan();
+    // sig * 2^lsb with an even exponent and the significand in [2^126, 2^128): its integer
+    // root has exactly 64 bits. The root lies above root + 1/2 exactly where the remainder
+    // exceeds the root, and never on it.
+    const SoftExtended::Finite f = x.finite();
+    const int shift = (f.lsb & 1) ? 63 : 64;
+    u128 rest = static_cast<u128>(f.sig) << shift;
+    u128 root = 0;
+    u128 bit = u128{1} << 126;
+    while (bit > rest)
+        bit >>= 2;
+    for (; bit != 0; bit >>= 2) {
+        if (rest >= root + bit) {
+            rest -= root + bit;
+            root = (root >> 1) + bit;
+        } else {
+            root >>= 1;
+        }
+    }
+    if (rest > root)
+        ++root;
+    return SoftExtended::pack(false, root, (f.lsb - shift) / 2);
 }
 
 constexpr std::partial_ordering operator<=>(SoftExtended a, SoftExtended b) noexcept

@@ -39,7 +39,7 @@ Values stock(std::initializer_list<const char *> lines)
 // The best set by walking all of them. Each output is core::evaluate on the six texts.
 struct Oracle {
     double worst = INFINITY;
-    long double squares = 0;
+    extended squares = 0;
     int distinct = 0;
     std::array<double, 6> values{};  // R1, R2, RA..RD; 0 for one no target uses
     std::uint64_t sets = 0;
@@ -63,7 +63,7 @@ struct Oracle {
             r1s.push_back(&given.front());
         } else {
             for (const Value &v : c.values) {
-                if (1.25L / v.ohm >= static_cast<long double>(c.min_load_ma) / 1000)
+                if (reference_voltage / v.ohm >= static_cast<extended>(c.min_load_ma) / 1000)
                     r1s.push_back(&v);
             }
         }
@@ -90,14 +90,14 @@ struct Oracle {
         Inputs inputs;
         inputs.texts = texts;
         double w = 0;
-        long double sq = 0;
+        extended sq = 0;
         for (const Target &t : c.targets) {
             for (unsigned s = 0; s < 4; ++s)
                 inputs.switches[s] = (t.code >> s) & 1U;
             const double vout = std::get<Results>(evaluate(inputs)).vout;
             const auto e = static_cast<double>((vout - t.vout) / t.vout * 100);
             w = std::max(w, std::fabs(e));
-            sq += static_cast<long double>(e) * e;
+            sq += static_cast<extended>(e) * e;
         }
         std::array<double, 6> v{};
         std::set<double> different;
@@ -167,23 +167,23 @@ void TestSearch::sameAsBruteForce_data()
     QTest::newRow("E6, three cumulative steps")
         << Case{{{0, 15}, {1, 12}, {3, 9}, {7, 5}}, 220, 10, e6};
     QTest::newRow("E12, two cumulative steps")
-        << Case{{{0, 13.75L}, {1, 9}, {3, 5}}, 220, 10, e12};
+        << Case{{{0, 13.75}, {1, 9}, {3, 5}}, 220, 10, e12};
     QTest::newRow("E12, single steps") << Case{{{0, 24}, {1, 15}, {4, 5}}, 240, 10, e12};
     QTest::newRow("E12, mixed codes") << Case{{{0, 20}, {2, 15}, {3, 9}}, 150, 10, e12};
     QTest::newRow("a code with no step of its own") << Case{{{0, 12}, {6, 5}}, 220, 10, e12};
     QTest::newRow("equal targets: one value serves both")
         << Case{{{0, 12}, {1, 9}, {2, 9}}, 220, 10, e12};
-    QTest::newRow("R1 searched, E6") << Case{{{0, 12}, {1, 5}, {3, 3.3L}}, std::nullopt, 10, e6};
+    QTest::newRow("R1 searched, E6") << Case{{{0, 12}, {1, 5}, {3, extended(33) / 10}}, std::nullopt, 10, e6};
     QTest::newRow("R1 searched, a light load") << Case{{{0, 9}, {8, 5}}, std::nullopt, 0.5, e12};
     QTest::newRow("stock, four cumulative steps")
-        << Case{{{0, 13.75L}, {1, 12}, {3, 9}, {7, 5}, {15, 3.3L}}, 220, 10,
+        << Case{{{0, 13.75}, {1, 12}, {3, 9}, {7, 5}, {15, extended(33) / 10}}, 220, 10,
                 stock({"220", "470", "680", "820", "1000", "1500", "2200", "3300", "4700",
                        "5600", "10000", "15000"})};
     QTest::newRow("stock, R1 searched among it")
-        << Case{{{0, 5}, {1, 3.3L}, {2, 2.5L}}, std::nullopt, 5,
+        << Case{{{0, 5}, {1, extended(33) / 10}, {2, 2.5}}, std::nullopt, 5,
                 stock({"100", "120", "150", "180", "220", "270", "330", "390", "470", "1000"})};
     QTest::newRow("stock: the exact answer, R2 = R1")
-        << Case{{{0, 2.5L}, {1, 1.875L}}, std::nullopt, 1, stock({"100", "200", "300", "47.5"})};
+        << Case{{{0, 2.5}, {1, 1.875}}, std::nullopt, 1, stock({"100", "200", "300", "47.5"})};
 }
 
 void TestSearch::sameAsBruteForce()
@@ -232,8 +232,8 @@ void TestSearch::beatsTheOneByOneChoice()
     // The README's bench supply on E6: each value in turn leaves a worse worst error.
     DesignRequest greedy;
     greedy.r1 = 220;
-    greedy.vout = 13.75L;
-    greedy.steps = {12, 9, 5, 3.3L};
+    greedy.vout = 13.75;
+    greedy.steps = {12, 9, 5, extended(33) / 10};
     greedy.series = Series::E6;
     const auto greedy_outcome = design(greedy);
     const auto &one_by_one = std::get<Design>(greedy_outcome);
@@ -243,7 +243,7 @@ void TestSearch::beatsTheOneByOneChoice()
 
     SearchRequest exact;
     exact.r1 = 220;
-    exact.targets = {{0, 13.75L}, {1, 12}, {3, 9}, {7, 5}, {15, 3.3L}};
+    exact.targets = {{0, 13.75}, {1, 12}, {3, 9}, {7, 5}, {15, extended(33) / 10}};
     exact.values = series_values(Series::E6);
     const auto outcome = search_exact(exact);
     const auto &found = std::get<SearchResult>(outcome);
@@ -259,7 +259,7 @@ void TestSearch::beatsTheOneByOneChoice()
 void TestSearch::stopsWhenAsked()
 {
     SearchRequest r;
-    r.targets = {{0, 13.75L}, {1, 12}, {3, 9}, {7, 5}, {15, 3.3L}};
+    r.targets = {{0, 13.75}, {1, 12}, {3, 9}, {7, 5}, {15, extended(33) / 10}};
     r.values = series_values(Series::E192);  // R1 searched too: far more than one poll's work
     std::atomic<bool> stop{false};
     int reports = 0;
@@ -296,11 +296,11 @@ void TestSearch::faults_data()
                                                   << SearchFault::contradictory << 1 << 2;
     QTest::newRow("a step as high as no switch") << Case{{{0, 12}, {4, 12}}, 220, 10, e24}
                                                  << SearchFault::contradictory << 1 << 0;
-    QTest::newRow("at the reference") << Case{{{0, 12}, {2, 1.25L}}, 220, 10, e24}
+    QTest::newRow("at the reference") << Case{{{0, 12}, {2, 1.25}}, 220, 10, e24}
                                       << SearchFault::at_or_below_vref << 1 << -1;
     QTest::newRow("R2 beyond 100 kohm") << Case{{{0, 600}}, 220, 10, e24}
                                         << SearchFault::above_reach << 0 << -1;
-    QTest::newRow("below two 1 ohm in parallel") << Case{{{0, 12}, {1, 1.2515L}}, 220, 10, e24}
+    QTest::newRow("below two 1 ohm in parallel") << Case{{{0, 12}, {1, extended(12515) / 10000}}, 220, 10, e24}
                                                  << SearchFault::below_reach << 1 << -1;
     QTest::newRow("R1 below 1 ohm") << Case{{{0, 12}}, 0.5, 10, e24}
                                     << SearchFault::r1_out_of_range << -1 << -1;

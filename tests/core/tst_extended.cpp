@@ -1,5 +1,5 @@
 // The integer extended precision: its stated results on the hard cases (ties, the ends of
-// the range, results that round up to a power of two), agreement with the x87 hardware bit
+// the range, results that round up to a power of two, square roots), agreement with the x87 hardware bit
 // for bit on seeded random operands where there is such hardware, and the circuit's own
 // calculation on designs where a wider significand would store a different double.
 
@@ -12,6 +12,7 @@
 #include <array>
 #include <bit>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -185,6 +186,8 @@ class TestExtended : public QObject {
 private slots:
     void arithmetic_data();
     void arithmetic();
+    void squareRoot_data();
+    void squareRoot();
     void convertsToDouble_data();
     void convertsToDouble();
     void comparesAsNumbers();
@@ -268,6 +271,39 @@ void TestExtended::arithmetic()
     QVERIFY2(same(got, expected), qPrintable(hex(got) + " instead of " + hex(expected)));
     if constexpr (have_hardware) {
         const SoftExtended hardware = from_hardware(apply(op, to_hardware(a), to_hardware(b)));
+        QVERIFY2(same(hardware, expected), qPrintable("the hardware gives " + hex(hardware)));
+    }
+}
+
+void TestExtended::squareRoot_data()
+{
+    QTest::addColumn<SoftExtended>("value");
+    QTest::addColumn<SoftExtended>("expected");
+
+    QTest::newRow("4 is exact") << SoftExtended(4) << SoftExtended(2);
+    QTest::newRow("2 rounds down") << SoftExtended(2) << ext(one_exponent, 0xb504f333f9de6484);
+    QTest::newRow("3 rounds up") << SoftExtended(3) << ext(one_exponent, 0xddb3d742c265539e);
+    QTest::newRow("just below 4: all ones below 2")
+        << ext(one_exponent + 1, all_ones) << ext(one_exponent, all_ones);
+    QTest::newRow("the smallest denormal: 2^-8222.5") << smallest_denormal << ext(0x1fe0, 0xb504f333f9de6484);
+    QTest::newRow("the largest value") << largest << ext(0x5ffe, all_ones);
+    QTest::newRow("-0 stays -0") << SoftExtended(-0.0) << SoftExtended(-0.0);
+    QTest::newRow("infinity stays") << infinity << infinity;
+    QTest::newRow("-1 is the default NaN") << -one << default_nan;
+    QTest::newRow("-infinity is the default NaN") << -infinity << default_nan;
+    QTest::newRow("a signalling NaN comes out quiet")
+        << ext(0x7fff, 0x8000000000000005) << ext(0x7fff, 0xc000000000000005);
+}
+
+void TestExtended::squareRoot()
+{
+    QFETCH(SoftExtended, value);
+    QFETCH(SoftExtended, expected);
+
+    const SoftExtended got = sqrt(value);
+    QVERIFY2(same(got, expected), qPrintable(hex(got) + " instead of " + hex(expected)));
+    if constexpr (have_hardware) {
+        const SoftExtended hardware = from_hardware(std::sqrt(to_hardware(value)));
         QVERIFY2(same(hardware, expected), qPrintable("the hardware gives " + hex(hardware)));
     }
 }
@@ -356,6 +392,8 @@ void TestExtended::matchesHardware()
                 QFAIL(qPrintable(QStringLiteral("%1 %2 %3 gives %4, the hardware %5")
                                      .arg(hex(a), QString(QLatin1Char(op)), hex(b), hex(got), hex(hardware))));
         }
+        if (!same(sqrt(a), from_hardware(std::sqrt(ha))))
+            QFAIL(qPrintable("the square root of " + hex(a) + " is " + hex(sqrt(a))));
         if (!same(static_cast<double>(a), static_cast<double>(ha)))
             QFAIL(qPrintable("double of " + hex(a) + " is " + hex(static_cast<double>(a))));
         if ((a < b) != (ha < hb) || (a == b) != (ha == hb) || (a <= b) != (ha <= hb))
