@@ -7,6 +7,7 @@
 #include "entry_options.h"
 #include "io.h"
 
+#include "calc/core/design_file.h"
 #include "calc/core/evaluate.h"
 
 #include <array>
@@ -65,6 +66,9 @@ std::variant<Arguments, int> start_command(std::span<char *const> args,
                                            std::span<const OptionSpec> known,
                                            const CommandText &text,
                                            const SettingsReader &read_settings);
+
+// The design file at path, or the message for standard error naming the file and the fault.
+std::variant<core::DesignDocument, std::string> load_design_file(std::string_view path);
 
 // How a designer's subcommand writes its answer.
 enum class Format { table, csv, json };

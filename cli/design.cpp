@@ -6,6 +6,7 @@
 #include "text.h"
 
 #include "calc/core/design.h"
+#include "calc/core/design_file.h"
 #include "calc/core/fixed_text.h"
 #include "calc/core/read_resistance.h"
 
@@ -26,7 +27,8 @@ constexpr std::string_view usage_lines =
     "Usage: kavrel-calc design --vout V [--steps V,V,...|--targets CODE=V,...] [--single]\n"
     "                          [--r1 OHM|auto|search] [--series E6|E12|E24|E48|E96|E192]\n"
     "                          [--stock FILE] [--min-load MA] [--search]\n"
-    "                          [--format table|csv|json]\n";
+    "                          [--format table|csv|json]\n"
+    "       kavrel-calc design --from FILE [OPTION]...\n";
 
 // {NAME} fields are filled in from the circuit's description.
 constexpr std::string_view help_template =
@@ -60,7 +62,10 @@ constexpr std::string_view help_template =
     "                        {min-load} (default {default min-load})\n"
     "  --search              the exact joint search: the set with the smallest worst error\n"
     "                        over every target, proven best\n"
-    "  --format FORMAT       table (the default), csv or json\n"
+    "  --format FORMAT       table (the default), csv or json; json is the design file\n"
+    "                        that kavrel-designer opens and --from reads\n"
+    "  --from FILE           the inputs of a design file; options given as well\n"
+    "                        take the place of the file's\n"
     "  -h, --help            print this help\n"
     "  -v, --version         print the version\n"
     "\n"
@@ -80,14 +85,15 @@ constexpr std::string_view help_template =
     "code without a target that shows the same Vout as a targeted one.\n"
     "\n"
     "Exit status: 0 success; 1 a target that cannot be met (a voltage at or below 1.25 V,\n"
-    "targets that contradict each other, a value outside {range}) or a stock file\n"
-    "that cannot be read or holds a bad line, named on standard error, or output that\n"
-    "could not be written (\"kavrel-calc: write error: REASON\"); 2 a usage error.\n";
+    "targets that contradict each other, a value outside {range}), a stock file\n"
+    "that cannot be read or holds a bad line, or a design file that cannot be read,\n"
+    "named on standard error, or output that could not be written (\"kavrel-calc:\n"
+    "write error: REASON\"); 2 a usage error.\n";
 
 std::vector<OptionSpec> option_specs()
 {
     std::vector<OptionSpec> known;
-    for (const auto name : {"r1", "vout", "steps", "targets", "series", "stock", "min-load", "format"})
+    for (const auto name : {"r1", "vout", "steps", "targets", "series", "stock", "min-load", "format", "from"})
         known.push_back({name, true});
     known.push_back({"single", false});
     known.push_back({"search", false});
@@ -97,9 +103,10 @@ std::vector<OptionSpec> option_specs()
 }
 
 struct Settings {
-    core::DesignRequest request;
+    core::DesignSettings design;
     Format format = Format::table;
     std::optional<std::string> stock_file;
+    std::optional<std::string> file_fault;  // the line on standard error for a --from file
 };
 
 // The numeric options and what each can physically be. A target above what R1 at the bottom
@@ -168,51 +175,66 @@ std::optional<std::string> read_targets(std::string_view text, std::vector<core:
 // The settings from the options, or the usage error's message.
 std::optional<std::string> read_settings(const Arguments &arguments, Settings &s)
 {
-    core::DesignRequest &r = s.request;
+    core::DesignSettings &d = s.design;
+    const auto from = arguments.value("from");
+    if (from) {
+        auto loaded = load_design_file(*from);
+        if (auto *fault = std::get_if<std::string>(&loaded)) {
+            s.file_fault = std::move(*fault);
+            return std::nullopt;
+        }
+        d = std::get<core::DesignDocument>(loaded).settings;
+    }
     if (arguments.value("r1") == "auto") {
-        r.r1.reset();
+        d.r1.reset();
+        d.search_r1 = false;
     } else if (arguments.value("r1") == "search") {
-        r.r1.reset();
-        r.search_r1 = true;
-    } else {
-        double r1 = core::read_resistance(core::info(core::Entry::R1).default_text);
+        d.r1.reset();
+        d.search_r1 = true;
+    } else if (arguments.has("r1") || !from) {
+        double r1 = d.r1.value_or(core::read_resistance(core::info(core::Entry::R1).default_text));
         if (auto message = read_number(arguments, r1_option, r1))
             return message;
-        r.r1 = r1;
+        d.r1 = r1;
+        d.search_r1 = false;
     }
-    if (!arguments.has("vout"))
+    if (!arguments.has("vout") && !from)
         return std::string("--vout V is required");
-    double vout = 0;
-    if (auto message = read_number(arguments, vout_option, vout))
+    if (auto message = read_number(arguments, vout_option, d.vout))
         return message;
-    r.vout = vout;
-    std::vector<double> steps;
-    if (auto message = read_numbers(arguments, steps_option, ',', 1, 4, steps))
-        return message;
-    r.steps.assign(steps.begin(), steps.end());
+    if (arguments.has("steps")) {
+        if (auto message = read_numbers(arguments, steps_option, ',', 1, 4, d.steps))
+            return message;
+        d.targets.clear();
+    }
     if (const auto text = arguments.value("targets")) {
         if (arguments.has("steps") || arguments.has("single"))
             return std::string("--targets names every code itself: no --steps or --single beside it");
-        if (auto message = read_targets(*text, r.targets))
+        std::vector<core::Target> targets;
+        if (auto message = read_targets(*text, targets))
             return message;
+        d.targets.clear();
+        for (const core::Target &t : targets)
+            d.targets.emplace_back(t.code, static_cast<double>(t.vout));
     }
-    r.mode = arguments.has("single") ? core::StepMode::single : core::StepMode::cumulative;
-    r.search = arguments.has("search");
+    if (arguments.has("single"))
+        d.mode = core::StepMode::single;
+    if (arguments.has("search"))
+        d.search = true;
     if (const auto text = arguments.value("series")) {
         const auto series = core::series_from_name(*text);
         if (!series)
             return "--series is one of E6, E12, E24, E48, E96, E192, not " + quoted(*text);
-        r.series = *series;
+        d.series = *series;
+        d.stock.reset();
     }
     if (const auto text = arguments.value("stock")) {
         if (arguments.has("series"))
             return std::string("--stock gives the values itself: no --series beside it");
         s.stock_file = std::string(*text);
     }
-    auto ma = static_cast<double>(r.min_load * 1000);
-    if (auto message = read_number(arguments, min_load_option, ma))
+    if (auto message = read_number(arguments, min_load_option, d.min_load_ma))
         return message;
-    r.min_load = static_cast<core::extended>(ma) / 1000;
     return read_format(arguments, s.format);
 }
 
@@ -317,27 +339,9 @@ std::string why(const core::DesignRequest &r, const core::Unreachable &u)
     return "cannot be met";
 }
 
-std::vector<std::string> warnings(const core::Design &d)
-{
-    std::vector<std::string> out;
-    for (const auto &same : d.same_vouts) {
-        const auto name = [](core::SwitchCode code) {
-            return code == 0 ? std::string("no switch") : switch_letters(core::switches_of(code));
-        };
-        if (same.both_targeted)
-            out.push_back("targets " + name(same.targeted) + " and " + name(same.code) +
-                          " both show " + same.vout + " V");
-        else
-            out.push_back(name(same.code) + ", not targeted, shows " + same.vout +
-                          " V like target " + name(same.targeted));
-    }
-    return out;
-}
-
-// One value at a time is one set looked at, and no proof.
 core::SearchStats stats_of(const core::Design &d)
 {
-    return d.search.value_or(core::SearchStats{false, 1, 0});
+    return core::search_stats(d);
 }
 
 std::string search_line(const core::Design &d)
@@ -352,10 +356,7 @@ std::string search_line(const core::Design &d)
 
 std::string command(const core::Design &d)
 {
-    std::string out(program);
-    for (std::size_t k = 0; k < d.texts.size(); ++k)
-        out += " --" + std::string(entry_options[k].name) + ' ' + d.texts[k];
-    return out + " --table";
+    return core::design_command(d.texts);
 }
 
 std::string step_label(const core::DesignedStep &step, bool for_people)
@@ -438,38 +439,6 @@ std::string as_csv(const core::Design &d)
     return out + '\n';
 }
 
-std::string as_json(const core::Design &d)
-{
-    std::string out = "{\"values\":[";
-    for (std::size_t k = 0; k < d.values.size(); ++k) {
-        const auto &v = d.values[k];
-        out += std::string(k ? "," : "") + "\n{\"name\":" + json_string(core::name_of(v.entry)) +
-               ",\"ideal\":" + (std::isnan(static_cast<double>(v.ideal)) ? "null" : plain(static_cast<double>(v.ideal))) +
-               ",\"chosen\":" + plain(v.chosen) + '}';
-    }
-    out += "\n],\"steps\":[";
-    for (std::size_t k = 0; k < d.steps.size(); ++k) {
-        const auto &step = d.steps[k];
-        out += std::string(k ? "," : "") + "\n{\"switches\":" + json_string(step_label(step, false)) +
-               ",\"target\":" + json_number(static_cast<double>(step.target)) +
-               ",\"vout\":" + json_string(core::two_decimals(step.vout)) +
-               ",\"error_pct\":" + json_number(step.error_pct) + '}';
-    }
-    out += "\n],\"worst_error_pct\":" + json_number(d.worst_error_pct) +
-           ",\"rms_error_pct\":" + json_number(d.rms_error_pct) +
-           ",\"distinct_values\":" + std::to_string(d.distinct_values) +
-           ",\n\"search\":{\"exact\":" + (stats_of(d).exact ? "true" : "false") +
-           ",\"examined\":" + std::to_string(stats_of(d).examined) +
-           ",\"pruned\":" + std::to_string(stats_of(d).pruned) + "},\n\"warnings\":[";
-    const auto notes = warnings(d);
-    for (std::size_t k = 0; k < notes.size(); ++k)
-        out += (k ? "," : "") + json_string(notes[k]);
-    out += "],\n\"entries\":[";
-    for (std::size_t k = 0; k < d.texts.size(); ++k)
-        out += (k ? "," : "") + json_string(d.texts[k]);
-    return out + "],\n\"command\":" + json_string(command(d)) + "}\n";
-}
-
 // The first figure of the design that is infinite or not a number, by name; nothing where
 // every one is a number that can be shown. An ideal that is not a number means there is
 // none (the other resistors of its target already give less) and is shown as such.
@@ -498,17 +467,25 @@ int run_design(std::span<char *const> args)
     if (const int *status = std::get_if<int>(&started))
         return *status;
 
+    if (s.file_fault) {
+        write_err(std::string(program) + ": " + *s.file_fault + '\n');
+        return Status::failure;
+    }
     if (s.stock_file) {
         auto stock = read_stock_file(*s.stock_file);
         if (const auto *message = std::get_if<std::string>(&stock)) {
             write_err(std::string(program) + ": " + *message + '\n');
             return Status::failure;
         }
-        s.request.stock = std::move(std::get<core::Values>(stock));
+        std::vector<std::string> texts;  // the file keeps the values themselves
+        for (const core::Value &v : std::get<core::Values>(stock))
+            texts.push_back(v.text);
+        s.design.stock = std::move(texts);
     }
-    const auto outcome = core::design(s.request);
+    const core::DesignRequest request = core::design_request(s.design);
+    const auto outcome = core::design(request);
     if (const auto *fault = std::get_if<core::Unreachable>(&outcome)) {
-        write_err(std::string(program) + ": " + why(s.request, *fault) + '\n');
+        write_err(std::string(program) + ": " + why(request, *fault) + '\n');
         return Status::failure;
     }
     const auto &d = std::get<core::Design>(outcome);
@@ -517,12 +494,12 @@ int run_design(std::span<char *const> args)
                   " comes out beyond any number; nothing is shown\n");
         return Status::failure;
     }
-    for (const auto &warning : warnings(d))
+    for (const auto &warning : core::design_warnings(d))
         write_err(std::string(program) + ": warning: " + warning + '\n');
     switch (s.format) {
-    case Format::table: write_out(as_table(s.request, d)); break;
+    case Format::table: write_out(as_table(request, d)); break;
     case Format::csv: write_out(as_csv(d)); break;
-    case Format::json: write_out(as_json(d)); break;
+    case Format::json: write_out(core::design_file_text(s.design, &d)); break;
     }
     return Status::success;
 }

@@ -28,7 +28,7 @@ constexpr std::string_view usage_lines =
     "                          [--band PCT] [--jobs N]]\n"
     "                         [--vin MIN:MAX [--load MA] [--dropout V] [--theta-ja C_PER_W]\n"
     "                          [--ta C] [--tj-max C] [--vdiff-max V]]\n"
-    "                         [--switch-ron OHM] [--tempco PPM --temp MIN:MAX]\n";
+    "                         [--switch-ron OHM] [--tempco PPM --temp MIN:MAX] [--from FILE]\n";
 
 // {NAME} fields are filled in from the circuit's description and the steps' columns.
 constexpr std::string_view help_template =
@@ -58,6 +58,9 @@ constexpr std::string_view help_template =
     "  --rating W            warn where a resistor burns more; {rating}\n"
     "                        (default {default rating})\n"
     "  --format FORMAT       table (aligned text, the default), csv or json\n"
+    "  --from FILE           the chosen values, spreads, minimum load and rating of a\n"
+    "                        design file; entries and options given as well take the\n"
+    "                        place of the file's\n"
     "  -h, --help            print this help\n"
     "  -v, --version         print the version\n"
     "\n"
@@ -73,8 +76,9 @@ constexpr std::string_view help_template =
     "\n"
     "{columns}\n"
     "\n"
-    "Exit status: 0 success; 1 a bad entry, named on standard error, or output that\n"
-    "could not be written (\"kavrel-calc: write error: REASON\"); 2 a usage error.\n";
+    "Exit status: 0 success; 1 a bad entry or a design file that cannot be read or holds no\n"
+    "chosen values, named on standard error, or output that could not be written\n"
+    "(\"kavrel-calc: write error: REASON\"); 2 a usage error.\n";
 
 // "Columns: switches radj ...", filled to lines of at most 80 characters.
 std::string column_lines()
@@ -132,6 +136,8 @@ struct Settings {
     core::StepBoard board;
     bool cumulative = false;
     Format format = Format::table;
+    std::optional<std::array<std::string, 6>> file_entries;  // from --from
+    std::optional<std::string> file_fault;  // the line on standard error for a --from file
 };
 
 std::vector<OptionSpec> option_specs()
@@ -139,7 +145,7 @@ std::vector<OptionSpec> option_specs()
     std::vector<OptionSpec> known(entry_options.begin(), entry_options.end());
     for (const auto name : switch_options)
         known.push_back({name, false});
-    for (const auto name : {"tolerance", "vref", "iadj", "min-load", "rating", "format"})
+    for (const auto name : {"tolerance", "vref", "iadj", "min-load", "rating", "format", "from"})
         known.push_back({name, true});
     for (const auto name : board_options)
         known.push_back({name, true});
@@ -152,13 +158,32 @@ std::vector<OptionSpec> option_specs()
 // The settings from the options, or the usage error's message.
 std::optional<std::string> read_settings(const Arguments &arguments, Settings &s)
 {
+    // The figures each option starts from: a design file's, or the defaults.
+    core::DesignSettings base;
+    base.min_load_ma = s.limits.min_load_ma;
+    base.rating_w = s.limits.rating_w;
+    if (const auto from = arguments.value("from")) {
+        auto loaded = load_design_file(*from);
+        if (auto *fault = std::get_if<std::string>(&loaded)) {
+            s.file_fault = std::move(*fault);
+            return std::nullopt;
+        }
+        const auto &doc = std::get<core::DesignDocument>(loaded);
+        if (!doc.entries) {
+            s.file_fault = quoted(*from) + ": holds no chosen values yet; design it first";
+            return std::nullopt;
+        }
+        s.file_entries = doc.entries;
+        base = doc.settings;
+    }
+    s.limits = {base.min_load_ma, base.rating_w};
     s.cumulative = arguments.has("cumulative");
-    double pct = 0;
+    double pct = base.tolerance_pct;
     if (auto message = read_number(arguments, tolerance_option, pct))
         return message;
     s.spread.tolerance = static_cast<core::extended>(pct) / 100;
 
-    std::vector<double> v(3, static_cast<double>(core::reference_voltage));
+    std::vector<double> v(base.vref.begin(), base.vref.end());
     if (auto message = read_numbers(arguments, vref_option, ':', 3, 3, v))
         return message;
     if (!(v[0] <= v[1] && v[1] <= v[2]))
@@ -167,7 +192,7 @@ std::optional<std::string> read_settings(const Arguments &arguments, Settings &s
     s.spread.vref_typ = v[1];
     s.spread.vref_max = v[2];
 
-    std::vector<double> ua{0, 0};
+    std::vector<double> ua(base.iadj_ua.begin(), base.iadj_ua.end());
     if (auto message = read_numbers(arguments, iadj_option, ':', 2, 2, ua))
         return message;
     if (!(ua[0] <= ua[1]))
@@ -311,8 +336,16 @@ int run_steps(std::span<char *const> args)
         return *status;
     const Arguments &arguments = std::get<Arguments>(started);
 
+    if (s.file_fault) {
+        write_err(std::string(program) + ": " + *s.file_fault + '\n');
+        return Status::failure;
+    }
     core::Inputs inputs;
     inputs.texts = entry_texts(arguments);
+    for (std::size_t k = 0; s.file_entries && k < inputs.texts.size(); ++k) {
+        if (!arguments.value(entry_options[k].name))
+            inputs.texts[k] = (*s.file_entries)[k];
+    }
     inputs.switches = core::switches_of(0b1111);  // every step below uses every entry
     const auto read = core::read(inputs);
     if (const auto *bad = std::get_if<core::BadEntry>(&read)) {

@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include "calc/core/json.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -14,57 +16,7 @@ std::string two_hex(unsigned char byte)
     return {hex[byte >> 4], hex[byte & 0xf]};
 }
 
-// The length of the well-formed UTF-8 sequence at the start of text, or 0 where there is none
-// (a stray continuation byte, an overlong form, a surrogate, beyond U+10FFFF, cut short).
-std::size_t utf8_sequence(std::string_view text)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;   // the range of the byte after the lead
-    unsigned char high = 0xbf;
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        low = lead == 0xe0 ? 0xa0 : 0x80;
-        high = lead == 0xed ? 0x9f : 0xbf;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        low = lead == 0xf0 ? 0x90 : 0x80;
-        high = lead == 0xf4 ? 0x8f : 0xbf;
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high)
-        return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if (byte(k) < 0x80 || byte(k) > 0xbf)
-            return 0;
-    }
-    return length;
-}
-
-// text with each byte that is not part of a well-formed UTF-8 sequence replaced by U+FFFD,
-// so that a document holding it stays valid.
-std::string well_formed_utf8(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    while (!text.empty()) {
-        const std::size_t length = utf8_sequence(text);
-        if (length == 0) {
-            out += "\xef\xbf\xbd";  // U+FFFD REPLACEMENT CHARACTER
-            text.remove_prefix(1);
-        } else {
-            out += text.substr(0, length);
-            text.remove_prefix(length);
-        }
-    }
-    return out;
-}
+using core::json::utf8_sequence;
 
 // The code point of one well-formed UTF-8 sequence.
 char32_t code_point(std::string_view sequence)
@@ -135,16 +87,12 @@ std::optional<std::vector<double>> parse_numbers(std::string_view text, char sep
 
 std::string json_number(double value)
 {
-    return std::isfinite(value) ? shortest(value) : std::string("null");
+    return core::json::number(value);
 }
 
 std::string json_string(std::string_view text)
 {
-    const auto none = std::string::npos;
-    return in_quotes(well_formed_utf8(text), '"', none, [](std::string_view sequence, bool) {
-        const auto byte = static_cast<unsigned char>(sequence[0]);
-        return byte < 0x20 ? "\\u00" + two_hex(byte) : std::string();
-    });
+    return core::json::string(text);
 }
 
 std::string quoted(std::string_view text, char quote)

@@ -47,18 +47,22 @@ _kavrel_calc()
             COMPREPLY=($(compgen -W 'normal uniform' -- "$cur"))
             return
             ;;
+        --from)
+            _filedir json
+            return
+            ;;
     esac
     [[ $cur == --*=* ]] && return  # --r1=TEXT: the text is the user's
 
     local options
     case $sub in
         steps)
-            options="$entries --cumulative --tolerance --vref --iadj --min-load --rating --format
+            options="$entries --cumulative --tolerance --vref --iadj --min-load --rating --format --from
                 --monte-carlo --seed --distribution --band --jobs --vin --load --dropout --theta-ja
                 --ta --tj-max --vdiff-max --switch-ron --tempco --temp $common"
             ;;
         design)
-            options="--r1 --vout --steps --targets --series --stock --single --min-load --search --format $common"
+            options="--r1 --vout --steps --targets --series --stock --single --min-load --search --format --from $common"
             ;;
         batch)
             options="$common"

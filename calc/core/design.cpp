@@ -2,6 +2,7 @@
 
 #include "evaluate.h"
 #include "fixed_text.h"
+#include "read_resistance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -327,6 +328,59 @@ DesignOutcome design(const DesignRequest &request)
     for (std::size_t k = 0; k < out.texts.size(); ++k)
         out.texts[k] = k < out.values.size() ? out.values[k].text : std::string(default_texts[k]);
     return finish(std::move(out), all_targets(request));
+}
+
+DesignOutcome design_with(const DesignRequest &request,
+                          const std::array<std::string, entry_count> &texts)
+{
+    const std::vector<Target> targets = all_targets(request);
+    if (request.targets.empty()) {
+        if (auto fault = check_targets(request))
+            return *fault;
+    } else {
+        SwitchCode seen = 0;
+        for (std::size_t k = 0; k < request.targets.size(); ++k) {
+            const Target &t = request.targets[k];
+            const int at = static_cast<int>(k);
+            if (t.code == 0 || t.code >= switch_codes)
+                return Unreachable{DesignFault::unknown_code, at, Entry::R2, 0};
+            if (seen & (1U << t.code))  // the codes fit in a word: 16 of them
+                return Unreachable{DesignFault::repeated_code, at, Entry::R2, 0};
+            seen |= 1U << t.code;
+            if (t.vout <= reference_voltage)
+                return Unreachable{DesignFault::at_or_below_vref, at, Entry::R2, 0};
+        }
+        if (request.vout <= reference_voltage)
+            return Unreachable{DesignFault::at_or_below_vref, -1, Entry::R2, 0};
+    }
+    Design out;
+    out.texts = texts;
+    const double r1 = read_resistance(texts[0]);
+    const bool r1_given = request.r1 && !request.search_r1;
+    out.values.push_back({Entry::R1, r1_given ? r1 : reference_voltage / request.min_load, r1, texts[0]});
+    std::array<double, 5> lower{};
+    for (std::size_t k = 1; k < texts.size(); ++k)
+        lower[k - 1] = read_resistance(texts[k]);
+    if (request.targets.empty() && !request.search && !request.search_r1) {
+        std::vector<double> chain;
+        for (std::size_t k = 0; k <= request.steps.size(); ++k) {
+            out.values.push_back({k == 0 ? Entry::R2 : extra_of(k - 1), ideal_lower(request, r1, chain, k),
+                                  lower[k], texts[k + 1]});
+            chain.push_back(lower[k]);
+        }
+    } else {
+        // As the joint search reports them: each extra a target uses, against the others.
+        out.values.push_back({Entry::R2, ideal_radj(r1, request.vout), lower[0], texts[1]});
+        SwitchCode used = 0;
+        for (const Target &t : targets)
+            used |= t.code;
+        for (std::size_t s = 0; s < switch_count; ++s) {
+            if (used & (1U << s))
+                out.values.push_back({extra_of(s), ideal_extra(r1, lower, targets, s), lower[s + 1],
+                                      texts[s + 2]});
+        }
+    }
+    return finish(std::move(out), targets);
 }
 
 }  // namespace kavrel::core

@@ -116,6 +116,12 @@ using DesignOutcome = std::variant<Design, Unreachable>;
 
 DesignOutcome design(const DesignRequest &request);
 
+// The design made of values already chosen: the six texts (each a valid entry), with every
+// ideal worked out on the chosen ones before it, as design() does. A design read back from
+// its file is this, so that reading it never depends on how the values were once found.
+DesignOutcome design_with(const DesignRequest &request,
+                          const std::array<std::string, entry_count> &texts);
+
 // Radj for an output target: R1 * (vout / Vref - 1).
 extended ideal_radj(double r1, extended vout) noexcept;
 

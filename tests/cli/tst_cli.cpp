@@ -97,6 +97,7 @@ private slots:
     void designWarnsOfOutputsShownAlike();
     void designCommandReproducesTheSteps_data();
     void designCommandReproducesTheSteps();
+    void designFile();
     void batchMatchesThePlainCall();
     void batchMalformedLines();
     void batchByteOrderMark_data();
@@ -567,6 +568,67 @@ void TestCli::designCommandReproducesTheSteps()
         for (const auto &value : d["values"].toArray())
             QVERIFY(shelf.contains(QByteArray::number(value.toObject()["chosen"].toDouble())));
     }
+}
+
+void TestCli::designFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("supply.kavrel.json");
+    auto save = [&](const QByteArray &text) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    const QStringList design{"design", "--vout", "13.75", "--steps", "12,9,5,3.3", "--series", "E12"};
+    const Run written = run(design + QStringList{"--format", "json"});
+    QCOMPARE(written.status, 0);
+
+    // The file goes through --from unchanged, and an option given as well takes its place.
+    QVERIFY(save(written.out));
+    const Run again = run({"design", "--from", path, "--format", "json"});
+    QCOMPARE(again.out, written.out);
+    QCOMPARE(run({"design", "--from", path, "--series", "E24"}).out,
+             run({"design", "--vout", "13.75", "--steps", "12,9,5,3.3"}).out);
+
+    // steps reads the chosen values and the file's spread.
+    QByteArray spread = written.out;
+    spread.replace("\"tolerance_pct\":0", "\"tolerance_pct\":1");
+    QVERIFY(save(spread));
+    const QJsonObject d = json_of(written);
+    QStringList entries;
+    const QStringList names{"--r1", "--r2", "--ra", "--rb", "--rc", "--rd"};
+    for (int k = 0; k < 6; ++k)
+        entries << names[k] << d["entries"][k].toString();
+    const Run from_file = run({"steps", "--from", path, "--cumulative", "--format", "csv"});
+    QCOMPARE(from_file.status, 0);
+    QCOMPARE(from_file.out, run(QStringList{"steps", "--cumulative", "--tolerance", "1", "--format", "csv"} + entries).out);
+
+    // Refused files: exit 1, the reason on standard error, nothing on standard output.
+    QByteArray newer = written.out;
+    newer.replace("\"kavrel_design\":1", "\"kavrel_design\":7");
+    QByteArray undesigned = written.out.left(written.out.indexOf(",\n\"values\"")) + "}\n";
+    const struct {
+        QByteArray text;
+        QStringList args;
+        const char *reason;
+    } refused[] = {
+        {newer, {"design"}, "version 7, written by a newer Kavrel"},
+        {newer, {"steps"}, "version 7, written by a newer Kavrel"},
+        {"{\"kavrel_design\":1,", {"design"}, "not valid JSON at line 1"},
+        {undesigned, {"steps"}, "holds no chosen values yet"},
+    };
+    for (const auto &c : refused) {
+        QVERIFY(save(c.text));
+        const Run r = run(c.args + QStringList{"--from", path});
+        QCOMPARE(r.status, 1);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.startsWith("kavrel-calc: \"" + path.toUtf8() + "\": ") && r.err.contains(c.reason),
+                 r.err.constData());
+    }
+    QVERIFY(save(undesigned));
+    QCOMPARE(run({"design", "--from", path}).status, 0);  // the inputs alone are a design to make
+    const Run missing = run({"design", "--from", dir.filePath("none.kavrel.json")});
+    QCOMPARE(missing.status, 1);
+    QVERIFY(missing.err.contains("No such file"));
 }
 
 void TestCli::batchMatchesThePlainCall()

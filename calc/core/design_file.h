@@ -1,0 +1,98 @@
+#pragma once
+// The design file: one versioned JSON document holding every input of a design and the
+// values chosen for it. kavrel-calc design writes it (--format json) and reads it (--from);
+// the designer window saves and opens it. A document looks like
+//
+//   {"kavrel_design":1,
+//   "design":{"vout":13.75,"steps":[12,9,5,3.3],"mode":"cumulative","series":"E24",
+//   "r1":220,"min_load_ma":10,"search":false},
+//     (r1 may be "auto" or "search"; "targets":{"A":12,"AB":9,"C":5} for any codes and
+//     "stock":["4.7","10","220"] for the values on hand are optional)
+//   "spread":{"tolerance_pct":1,"vref":[1.2,1.25,1.3],"iadj_ua":[50,100],"rating_w":0.25},
+//   "values":[...],"steps":[...],"entries":["220","2200","13000","5100","1300","820"],
+//   "command":"kavrel-calc --r1 220 ... --table"}
+//
+// "design" and "spread" are the inputs; "entries" are the chosen values, absent until a
+// design is made. "values", "steps", "command" and any other key at the top are results,
+// worked out again from the inputs and entries on reading, so a document never says other
+// than what its values give. Reading is strict: a document of a newer version is refused
+// (kavrel_design above file_version), and so is anything malformed, an unknown input key
+// included; nothing of a refused document is used.
+
+#include "design.h"
+#include "read_resistance.h"
+#include "worst_case.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace kavrel::core {
+
+inline constexpr int design_file_version = 1;
+inline constexpr std::size_t design_file_max_bytes = 1 << 20;  // a design is a few kB
+
+// A design's inputs as a person gives them, in the units they are typed in.
+struct DesignSettings {
+    double vout = 0;                 // V, the target with no switch closed
+    std::vector<double> steps;       // V, zero to four
+    StepMode mode = StepMode::cumulative;
+    Series series = Series::E24;
+    // ohm; nothing: auto, from the minimum load. By default the calculator's own R1.
+    std::optional<double> r1 = read_resistance(info(Entry::R1).default_text);
+    bool search_r1 = false;          // R1 searched too (r1 is then nothing)
+    double min_load_ma = 10;         // mA
+    bool search = false;
+    // Any codes but the no-switch one, each once; when given, steps and mode are not used.
+    std::vector<std::pair<SwitchCode, double>> targets;  // code, V
+    std::optional<std::vector<std::string>> stock;      // the values on hand, instead of series
+    double tolerance_pct = 0;                      // of every resistor
+    std::array<double, 3> vref{1.25, 1.25, 1.25};  // V: MIN, TYP, MAX
+    std::array<double, 2> iadj_ua{0, 0};           // uA: TYP, MAX
+    double rating_w = 0.25;                        // W, each resistor's
+
+    friend bool operator==(const DesignSettings &, const DesignSettings &) = default;
+};
+
+// What is wrong with the settings, naming the field as the file does, or nothing.
+std::optional<std::string> settings_fault(const DesignSettings &settings);
+
+DesignRequest design_request(const DesignSettings &settings);
+Spread design_spread(const DesignSettings &settings);
+
+struct DesignDocument {
+    DesignSettings settings;
+    std::optional<std::array<std::string, entry_count>> entries;  // the chosen values, once designed
+
+    friend bool operator==(const DesignDocument &, const DesignDocument &) = default;
+};
+
+// The design a document's inputs and chosen values give. A searching design is searched
+// again: the search is exact and deterministic, so it finds the file's values unless the file
+// was edited, and its figures are kept; otherwise, and for a design made one value at a time,
+// the file's values stand as chosen (design_with).
+DesignOutcome design_again(const DesignSettings &settings,
+                           const std::array<std::string, entry_count> &entries);
+
+// The design's warnings in words: codes whose outputs the window shows alike.
+std::vector<std::string> design_warnings(const Design &design);
+
+// The search's figures, or those of one set examined where the values were chosen in turn.
+SearchStats search_stats(const Design &design);
+
+// The command that shows a design's six entries in kavrel-calc: "kavrel-calc --r1 220 ... --table".
+std::string design_command(const std::array<std::string, entry_count> &texts);
+
+// The whole document, with the results of design where one is given (it must be the design of
+// these settings); ends in a line break.
+std::string design_file_text(const DesignSettings &settings, const Design *design);
+
+struct DocumentError {
+    std::string message;  // for a person: what is wrong and where
+};
+std::variant<DesignDocument, DocumentError> read_design_file(std::string_view text);
+
+}  // namespace kavrel::core

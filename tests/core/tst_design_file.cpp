@@ -1,0 +1,207 @@
+// The design file: the strict JSON reader under it, the document's round trip, and the
+// documents it refuses, each with a reason a person can act on.
+
+#include "calc/core/design_file.h"
+#include "calc/core/fixed_text.h"
+#include "calc/core/json.h"
+
+#include <QtTest>
+
+using namespace kavrel::core;
+
+Q_DECLARE_METATYPE(DesignSettings)
+
+namespace {
+
+std::string document(const DesignSettings &s, bool designed)
+{
+    if (!designed)
+        return design_file_text(s, nullptr);
+    const auto outcome = design(design_request(s));
+    return design_file_text(s, &std::get<Design>(outcome));
+}
+
+// A designed document with one piece of its text replaced.
+QByteArray edited(const char *from, const char *to)
+{
+    DesignSettings s;
+    s.vout = 13.75;
+    s.steps = {12, 9, 5, 3.3};
+    QByteArray text = QByteArray::fromStdString(document(s, true));
+    const auto at = text.indexOf(from);
+    if (at < 0)
+        return "the case's text is not in the document: " + QByteArray(from);
+    return text.replace(at, static_cast<qsizetype>(qstrlen(from)), to);
+}
+
+}  // namespace
+
+class TestDesignFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void json_data();
+    void json();
+    void roundTrip_data();
+    void roundTrip();
+    void refused_data();
+    void refused();
+    void resultsAreWorkedOutAgain();
+};
+
+void TestDesignFile::json_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("nested values") << QByteArray(R"({"a":[1,-2.5e3,true,false,null,"x"],"b":{}})") << true;
+    QTest::newRow("white space everywhere") << QByteArray(" {\n\t\"a\" :\r\n[ ] } ") << true;
+    QTest::newRow("escapes and a surrogate pair") << QByteArray(R"(["\"\\\/\b\f\n\r\t\u00e9\ud83d\ude00"])") << true;
+    QTest::newRow("raw UTF-8") << QByteArray("[\"\xc3\xa9\xe2\x82\xac\"]") << true;
+    QTest::newRow("duplicate key") << QByteArray(R"({"a":1,"a":2})") << false;
+    QTest::newRow("trailing comma") << QByteArray("[1,]") << false;
+    QTest::newRow("leading zero") << QByteArray("[01]") << false;
+    QTest::newRow("bare point") << QByteArray("[1.]") << false;
+    QTest::newRow("plus sign") << QByteArray("[+1]") << false;
+    QTest::newRow("beyond a double") << QByteArray("[1e999]") << false;
+    QTest::newRow("NaN word") << QByteArray("[NaN]") << false;
+    QTest::newRow("single quotes") << QByteArray("['a']") << false;
+    QTest::newRow("raw control byte in a string") << QByteArray("[\"a\tb\"]") << false;
+    QTest::newRow("lone high surrogate") << QByteArray(R"(["\ud83d"])") << false;
+    QTest::newRow("lone low surrogate") << QByteArray(R"(["\ude00"])") << false;
+    QTest::newRow("overlong UTF-8") << QByteArray("[\"\xc0\xaf\"]") << false;
+    QTest::newRow("cut short") << QByteArray(R"({"a":[1,2)") << false;
+    QTest::newRow("two documents") << QByteArray("{} {}") << false;
+    QTest::newRow("comment") << QByteArray("[1 /* one */]") << false;
+    QTest::newRow("empty text") << QByteArray("") << false;
+    QTest::newRow("nested too deeply") << QByteArray(100, '[') + QByteArray(100, ']') << false;
+    QTest::newRow("deep but within the limit") << QByteArray(60, '[') + QByteArray(60, ']') << true;
+}
+
+void TestDesignFile::json()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, valid);
+    const auto parsed = json::parse(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    QCOMPARE(std::holds_alternative<json::Value>(parsed), valid);
+    if (valid && QByteArray(QTest::currentDataTag()) == "escapes and a surrogate pair") {
+        const auto &s = std::get<json::Value>(parsed).items[0].text;
+        QCOMPARE(QByteArray::fromStdString(s), QByteArray("\"\\/\b\f\n\r\t\xc3\xa9\xf0\x9f\x98\x80"));
+    }
+    if (const auto *e = std::get_if<json::Error>(&parsed))
+        QVERIFY(e->line >= 1 && e->column >= 1 && !e->reason.empty());
+}
+
+void TestDesignFile::roundTrip_data()
+{
+    QTest::addColumn<DesignSettings>("settings");
+    QTest::addColumn<bool>("designed");
+    DesignSettings plain;
+    plain.vout = 13.75;
+    plain.steps = {12, 9, 5, 3.3};
+    QTest::newRow("cumulative, designed") << plain << true;
+    QTest::newRow("inputs only") << plain << false;
+    DesignSettings other;
+    other.vout = 15.1;
+    other.steps = {0.1 + 0.2 + 11, 5};  // a double with seventeen digits
+    other.mode = StepMode::single;
+    other.series = Series::E96;
+    other.r1.reset();
+    other.min_load_ma = 3.5;
+    other.search = true;
+    other.tolerance_pct = 1;
+    other.vref = {1.2, 1.25, 1.3};
+    other.iadj_ua = {50, 100};
+    other.rating_w = 0.125;
+    QTest::newRow("single, auto R1, every spread") << other << true;
+    DesignSettings coded;
+    coded.vout = 12;
+    coded.targets = {{1, 9}, {3, 5}};  // A and AB
+    coded.r1.reset();
+    coded.search_r1 = true;
+    coded.series = Series::E12;
+    QTest::newRow("targets for codes, R1 searched") << coded << true;
+    DesignSettings stock = plain;
+    stock.steps = {9};
+    stock.stock = std::vector<std::string>{"100", "220", "330", "470", "1000", "2200", "4700", "10000"};
+    QTest::newRow("values on hand") << stock << true;
+    DesignSettings none;
+    none.vout = 5;
+    QTest::newRow("no steps") << none << true;
+}
+
+void TestDesignFile::roundTrip()
+{
+    QFETCH(DesignSettings, settings);
+    QFETCH(bool, designed);
+    const std::string first = document(settings, designed);
+    const auto read = read_design_file(first);
+    const auto *doc = std::get_if<DesignDocument>(&read);
+    if (const auto *error = std::get_if<DocumentError>(&read))
+        QFAIL(error->message.c_str());
+    QVERIFY(doc->settings == settings);
+    QCOMPARE(doc->entries.has_value(), designed);
+    const auto again = doc->entries ? design_again(doc->settings, *doc->entries) : DesignOutcome{};
+    const std::string second =
+        design_file_text(doc->settings, doc->entries ? &std::get<Design>(again) : nullptr);
+    QCOMPARE(QByteArray::fromStdString(second), QByteArray::fromStdString(first));
+}
+
+void TestDesignFile::refused_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("newer version") << edited("\"kavrel_design\":1", "\"kavrel_design\":2")
+                                   << "version 2, written by a newer Kavrel";
+    QTest::newRow("no version") << edited("\"kavrel_design\":1,", "") << "no \"kavrel_design\" version";
+    QTest::newRow("version not whole") << edited("\"kavrel_design\":1", "\"kavrel_design\":1.5")
+                                       << "kavrel_design must be a version number";
+    QTest::newRow("not JSON") << edited("\"vout\":13.75,", "\"vout\":13.75,,") << "not valid JSON at line 2, column";
+    QTest::newRow("not an object") << QByteArray("[1]") << "not a JSON object";
+    QTest::newRow("no design") << QByteArray(R"({"kavrel_design":1})") << "design must be an object";
+    QTest::newRow("no vout") << edited("\"vout\":13.75,", "") << "design.vout is missing";
+    QTest::newRow("unknown input") << edited("\"search\":false", "\"search\":false,\"serach\":true")
+                                   << "design.serach is not a setting this version knows";
+    QTest::newRow("number as text") << edited("\"vout\":13.75", "\"vout\":\"13.75\"") << "design.vout must be a number";
+    QTest::newRow("five steps") << edited("[12,9,5,3.3]", "[12,9,5,3.3,2]") << "design.steps must hold at most 4";
+    QTest::newRow("unknown mode") << edited("\"cumulative\"", "\"both\"") << "design.mode must be";
+    QTest::newRow("unknown series") << edited("\"E24\"", "\"E3\"") << "design.series must be one of";
+    QTest::newRow("r1 neither number nor auto") << edited("\"r1\":220", "\"r1\":\"big\"") << "design.r1 must be";
+    QTest::newRow("zero minimum load") << edited("\"min_load_ma\":10", "\"min_load_ma\":0") << "design.min_load_ma must be";
+    QTest::newRow("tolerance of 100 %") << edited("\"tolerance_pct\":0", "\"tolerance_pct\":100") << "spread.tolerance_pct";
+    QTest::newRow("vref out of order") << edited("[1.25,1.25,1.25]", "[1.3,1.25,1.2]") << "spread.vref must be MIN, TYP, MAX";
+    QTest::newRow("two vref figures") << edited("[1.25,1.25,1.25]", "[1.25,1.25]") << "spread.vref must hold 3 numbers";
+    QTest::newRow("target code out of order") << edited("\"search\":false", "\"search\":false,\"targets\":{\"BA\":9}")
+                                              << "design.targets: \"BA\" is not a code";
+    QTest::newRow("stock value out of range") << edited("\"search\":false", "\"search\":false,\"stock\":[\"220\",\"0.5\"]")
+                                              << "design.stock: \"0.5\" reads as 0.5";
+    QTest::newRow("two stock values in one text") << edited("\"search\":false", "\"search\":false,\"stock\":[\"220\\n330\"]")
+                                                  << "design.stock must be a list of value texts";
+    QTest::newRow("five entries") << edited(",\"820\"]", "]") << "entries must be a list of six texts";
+    QTest::newRow("bad entry") << edited("\"5100\"", "\"0.5\"") << "entries: RB \"0.5\" reads as 0.5";
+    QTest::newRow("R1 entry not the design's") << edited("[\"220\"", "[\"240\"") << "entries: R1 \"240\" is not design.r1";
+    QTest::newRow("entries for unmet targets") << edited("[12,9,5,3.3]", "[12,13,5,3.3]") << "targets that cannot be met";
+    QTest::newRow("too large") << QByteArray(static_cast<int>(design_file_max_bytes) + 1, ' ') << "at most 1024 KiB";
+}
+
+void TestDesignFile::refused()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, reason);
+    const auto read = read_design_file(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    const auto *error = std::get_if<DocumentError>(&read);
+    QVERIFY2(error, text.constData());
+    QVERIFY2(QString::fromStdString(error->message).contains(reason), error->message.c_str());
+}
+
+void TestDesignFile::resultsAreWorkedOutAgain()
+{
+    // A file's results say nothing the reader believes: a doctored Vout is simply not read.
+    const QByteArray text = edited("\"vout\":\"11.94\"", "\"vout\":\"12.00\"");
+    const auto read = read_design_file(text.toStdString());
+    const auto &doc = std::get<DesignDocument>(read);
+    const auto again = design_with(design_request(doc.settings), *doc.entries);
+    QCOMPARE(two_decimals(std::get<Design>(again).steps[1].vout), std::string("11.94"));
+}
+
+QTEST_APPLESS_MAIN(TestDesignFile)
+#include "tst_design_file.moc"
