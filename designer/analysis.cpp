@@ -1,0 +1,88 @@
+#include "analysis.h"
+
+#include "calc/core/evaluate.h"
+#include "calc/core/fixed_text.h"
+
+#include <algorithm>
+
+namespace kavrel::designer {
+
+namespace {
+
+std::string unmet_reason(const core::DesignSettings &s, const core::Unreachable &u)
+{
+    auto target = [&](int k) {
+        const double v = k < 0 ? s.vout : s.steps[static_cast<std::size_t>(k)];
+        return (k < 0 ? std::string("The no-switch target (") : "Step " + std::to_string(k + 1) + " (") +
+               core::plain(v) + " V)";
+    };
+    const core::Range &range = core::info(u.entry).range;
+    const std::string limits = core::plain(range.lower) + " to " + core::plain(range.upper) + " ohm";
+    switch (u.fault) {
+    case core::DesignFault::no_r1_for_load:
+        return "No " + std::string(core::series_name(s.series)) + " value for R1 draws the minimum load of " +
+               core::plain(s.min_load_ma) + " mA.";
+    case core::DesignFault::r1_out_of_range:
+        return "R1 must lie from " + limits + ".";
+    case core::DesignFault::at_or_below_vref:
+        return target(u.target) + " is at or below the 1.25 V reference, which no divider can give.";
+    case core::DesignFault::not_below_previous:
+        return target(u.target) + " is not below the target it follows; closing a switch can only "
+                                  "lower the output.";
+    case core::DesignFault::out_of_range:
+        return std::string(core::name_of(u.entry)) + " would need " +
+               core::two_decimals(static_cast<double>(u.ideal)) + " ohm, outside " + limits +
+               ": the targets are too far apart or too close together.";
+    }
+    return "The targets cannot be met.";
+}
+
+}  // namespace
+
+std::string code_name(const core::Switches &switches)
+{
+    const std::string letters = core::switch_letters(switches);
+    return letters.empty() ? "none" : letters;
+}
+
+std::variant<Analysis, Unmet> analyse(const core::DesignSettings &settings,
+                                      const std::optional<std::array<std::string, core::entry_count>> &entries)
+{
+    if (auto fault = core::settings_fault(settings))
+        return Unmet{*fault};
+    const core::DesignRequest request = core::design_request(settings);
+    auto outcome = entries ? core::design_with(request, *entries) : core::design(request);
+    if (const auto *u = std::get_if<core::Unreachable>(&outcome))
+        return Unmet{unmet_reason(settings, *u)};
+
+    Analysis out{settings, std::get<core::Design>(std::move(outcome)), {}, {}};
+    core::Inputs inputs;
+    for (std::size_t k = 0; k < inputs.texts.size(); ++k)
+        inputs.texts[k] = out.design.texts[k];
+    inputs.switches = core::switches_of(0b1111);
+    const auto typed = core::read(inputs);
+    if (const auto *bad = std::get_if<core::BadEntry>(&typed))
+        return Unmet{"The chosen " + std::string(core::name_of(bad->entry)) + " is not a valid entry."};
+    const core::Spread spread = core::design_spread(settings);
+    const core::StepLimits limits{settings.min_load_ma, settings.rating_w};
+
+    for (const core::StepRow &step :
+         core::step_rows(std::get<core::Divider>(typed), core::step_states(false), spread, limits)) {
+        CodeRow row{step, std::nullopt, std::nullopt};
+        for (const core::DesignedStep &designed : out.design.steps) {
+            if (designed.switches == step.switches) {
+                row.target = static_cast<double>(designed.target);
+                row.error_pct = designed.error_pct;
+            }
+        }
+        out.all_codes.push_back(std::move(row));
+    }
+    for (const core::DesignedStep &designed : out.design.steps) {
+        const auto at = std::find_if(out.all_codes.begin(), out.all_codes.end(),
+                                     [&](const CodeRow &r) { return r.step.switches == designed.switches; });
+        out.rows.push_back(*at);  // every code is among the 16
+    }
+    return out;
+}
+
+}  // namespace kavrel::designer

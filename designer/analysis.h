@@ -1,0 +1,41 @@
+#pragma once
+// What the window shows of a design: the core's design of the settings, and for each switch
+// code it looks at the core's step row (worst case, load, warnings) with the code's target.
+// Plain data, made off the GUI thread and handed to the tables and the plot as it is.
+
+#include "calc/core/design_file.h"
+#include "calc/core/steps.h"
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kavrel::designer {
+
+struct CodeRow {
+    core::StepRow step;
+    std::optional<double> target;     // V, where the design aims this code at one
+    std::optional<double> error_pct;  // against the target
+};
+
+struct Analysis {
+    core::DesignSettings settings;
+    core::Design design;
+    std::vector<CodeRow> rows;       // the targeted codes in the design's order
+    std::vector<CodeRow> all_codes;  // all 16, in the order of their bits (none, A, B, AB, ...)
+};
+
+struct Unmet {
+    std::string reason;
+};
+
+// The design of the settings, made afresh (entries: nothing) or from the chosen values of a
+// file.
+std::variant<Analysis, Unmet> analyse(const core::DesignSettings &settings,
+                                      const std::optional<std::array<std::string, core::entry_count>> &entries);
+
+// "none", "A", "AB", ...
+std::string code_name(const core::Switches &switches);
+
+}  // namespace kavrel::designer

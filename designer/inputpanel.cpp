@@ -1,0 +1,203 @@
+#include "inputpanel.h"
+
+#include "calc/core/fixed_text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <charconv>
+#include <cmath>
+
+namespace kavrel::designer {
+
+namespace {
+
+constexpr std::array<core::Series, 6> all_series{core::Series::E6,  core::Series::E12, core::Series::E24,
+                                                 core::Series::E48, core::Series::E96, core::Series::E192};
+
+QString text_of(double v)
+{
+    return QString::fromStdString(core::shortest(v));
+}
+
+QWidget *row_of(std::initializer_list<QWidget *> widgets)
+{
+    auto *box = new QWidget;
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *w : widgets)
+        layout->addWidget(w);
+    return box;
+}
+
+}  // namespace
+
+std::optional<double> read_number(const QString &text)
+{
+    const QByteArray bytes = text.trimmed().toLatin1();
+    double value = 0;
+    const char *end = bytes.constData() + bytes.size();
+    const auto result = std::from_chars(bytes.constData(), end, value);
+    if (bytes.isEmpty() || result.ec != std::errc{} || result.ptr != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QLineEdit *InputPanel::field(const QString &accessible_name, const QString &tip)
+{
+    auto *edit = new QLineEdit;
+    edit->setAccessibleName(accessible_name);
+    edit->setToolTip(tip);
+    connect(edit, &QLineEdit::textEdited, this, &InputPanel::changed);
+    return edit;
+}
+
+InputPanel::InputPanel(QWidget *parent) : QWidget(parent)
+{
+    vout_ = field(tr("No-switch output (V)"), tr("The output with no switch closed"));
+    steps_ = field(tr("Step targets (V)"), tr("Up to four voltages separated by commas, one per switch"));
+    steps_->setPlaceholderText(tr("for example 12, 9, 5, 3.3"));
+    mode_ = new QComboBox;
+    mode_->addItem(tr("Cumulative (A, A+B, ...)"));
+    mode_->addItem(tr("Single (each switch alone)"));
+    mode_->setAccessibleName(tr("Steps are"));
+    series_ = new QComboBox;
+    for (const core::Series s : all_series)
+        series_->addItem(QString::fromUtf8(core::series_name(s).data(),
+                                           static_cast<qsizetype>(core::series_name(s).size())));
+    series_->setAccessibleName(tr("Standard series"));
+    r1_mode_ = new QComboBox;
+    r1_mode_->addItem(tr("Fixed"));
+    r1_mode_->addItem(tr("Auto (from the minimum load)"));
+    r1_mode_->setAccessibleName(tr("R1 is"));
+    r1_ = field(tr("R1 (ohm)"), tr("The upper resistor"));
+    min_load_ = field(tr("Minimum load (mA)"), tr("The least current the regulator needs"));
+    search_ = new QCheckBox(tr("&Try neighbouring values"));
+    search_->setToolTip(tr("Keep the set of standard values with the smallest worst step error"));
+    tolerance_ = field(tr("Tolerance (%)"), tr("Of every resistor"));
+    const QString vref_names[] = {tr("Vref minimum (V)"), tr("Vref typical (V)"), tr("Vref maximum (V)")};
+    for (int k = 0; k < 3; ++k)
+        vref_[k] = field(vref_names[k], tr("The regulator's reference voltage"));
+    const QString iadj_names[] = {tr("Iadj typical (uA)"), tr("Iadj maximum (uA)")};
+    for (int k = 0; k < 2; ++k)
+        iadj_[k] = field(iadj_names[k], tr("The current out of the adjust pin"));
+    rating_ = field(tr("Resistor rating (W)"), tr("Warn where a resistor burns more"));
+    for (QComboBox *box : {mode_, series_, r1_mode_})
+        connect(box, &QComboBox::currentIndexChanged, this, &InputPanel::changed);
+    connect(search_, &QCheckBox::toggled, this, &InputPanel::changed);
+    connect(r1_mode_, &QComboBox::currentIndexChanged, this, [this](int index) { r1_->setEnabled(index == 0); });
+
+    auto *targets = new QGroupBox(tr("Targets"));
+    auto *t = new QFormLayout(targets);
+    t->addRow(tr("&No-switch output (V):"), vout_);
+    t->addRow(tr("S&teps (V):"), steps_);
+    t->addRow(tr("Steps &are:"), mode_);
+    auto *values = new QGroupBox(tr("Values"));
+    auto *v = new QFormLayout(values);
+    v->addRow(tr("&Series:"), series_);
+    v->addRow(tr("R&1:"), row_of({r1_mode_, r1_}));
+    v->addRow(tr("&Minimum load (mA):"), min_load_);
+    v->addRow(search_);
+    auto *spread = new QGroupBox(tr("Spread"));
+    auto *s = new QFormLayout(spread);
+    s->addRow(tr("T&olerance (%):"), tolerance_);
+    s->addRow(tr("&Vref min : typ : max (V):"), row_of({vref_[0], vref_[1], vref_[2]}));
+    s->addRow(tr("&Iadj typ : max (uA):"), row_of({iadj_[0], iadj_[1]}));
+    s->addRow(tr("&Rating (W):"), rating_);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(targets);
+    layout->addWidget(values);
+    layout->addWidget(spread);
+    layout->addStretch();
+    setSettings(core::DesignSettings{});
+}
+
+std::variant<core::DesignSettings, InputError> InputPanel::settings() const
+{
+    core::DesignSettings s;
+    auto number = [](QLineEdit *edit, double &out) {
+        const auto v = read_number(edit->text());
+        if (v)
+            out = *v;
+        return v.has_value();
+    };
+    if (!number(vout_, s.vout))
+        return InputError{vout_, tr("The no-switch output needs a voltage such as 13.75.")};
+    const QString steps = steps_->text().trimmed();
+    if (!steps.isEmpty()) {
+        const QStringList parts = steps.split(',');
+        if (parts.size() > 4)
+            return InputError{steps_, tr("Give at most four step targets, one per switch.")};
+        for (const QString &part : parts) {
+            const auto v = read_number(part);
+            if (!v)
+                return InputError{steps_, tr("The step targets need voltages separated by commas, such as 12, 9, 5.")};
+            s.steps.push_back(*v);
+        }
+    }
+    s.mode = mode_->currentIndex() == 1 ? core::StepMode::single : core::StepMode::cumulative;
+    s.series = all_series[static_cast<std::size_t>(std::max(0, series_->currentIndex()))];
+    if (r1_mode_->currentIndex() == 1) {
+        s.r1.reset();
+    } else {
+        double r1 = 0;
+        if (!number(r1_, r1))
+            return InputError{r1_, tr("R1 needs a resistance in ohm such as 220.")};
+        s.r1 = r1;
+    }
+    if (!number(min_load_, s.min_load_ma) || !(s.min_load_ma > 0))
+        return InputError{min_load_, tr("The minimum load needs a current in mA above 0.")};
+    s.search = search_->isChecked();
+    if (!number(tolerance_, s.tolerance_pct) || s.tolerance_pct < 0 || s.tolerance_pct >= 100)
+        return InputError{tolerance_, tr("The tolerance needs a percentage from 0 to below 100.")};
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (!number(vref_[k], s.vref[k]))
+            return InputError{vref_[k], tr("Vref needs three voltages: minimum, typical, maximum.")};
+    }
+    if (!(s.vref[0] > 0 && s.vref[0] <= s.vref[1] && s.vref[1] <= s.vref[2]))
+        return InputError{vref_[0], tr("Vref needs 0 < minimum <= typical <= maximum.")};
+    for (std::size_t k = 0; k < 2; ++k) {
+        if (!number(iadj_[k], s.iadj_ua[k]))
+            return InputError{iadj_[k], tr("Iadj needs two currents in uA: typical, maximum.")};
+    }
+    if (!(s.iadj_ua[0] >= 0 && s.iadj_ua[0] <= s.iadj_ua[1]))
+        return InputError{iadj_[0], tr("Iadj needs 0 <= typical <= maximum.")};
+    if (!number(rating_, s.rating_w) || !(s.rating_w > 0))
+        return InputError{rating_, tr("The rating needs a power in W above 0.")};
+    return s;
+}
+
+void InputPanel::setSettings(const core::DesignSettings &s)
+{
+    const QSignalBlocker blocks[] = {QSignalBlocker(mode_), QSignalBlocker(series_),
+                                     QSignalBlocker(r1_mode_), QSignalBlocker(search_)};
+    vout_->setText(s.vout > 0 ? text_of(s.vout) : QString());
+    QStringList steps;
+    for (const double step : s.steps)
+        steps << text_of(step);
+    steps_->setText(steps.join(QStringLiteral(", ")));
+    mode_->setCurrentIndex(s.mode == core::StepMode::single ? 1 : 0);
+    series_->setCurrentIndex(static_cast<int>(std::find(all_series.begin(), all_series.end(), s.series) -
+                                              all_series.begin()));
+    r1_mode_->setCurrentIndex(s.r1 ? 0 : 1);
+    r1_->setEnabled(s.r1.has_value());
+    r1_->setText(text_of(s.r1.value_or(220)));
+    min_load_->setText(text_of(s.min_load_ma));
+    search_->setChecked(s.search);
+    tolerance_->setText(text_of(s.tolerance_pct));
+    for (std::size_t k = 0; k < 3; ++k)
+        vref_[k]->setText(text_of(s.vref[k]));
+    for (std::size_t k = 0; k < 2; ++k)
+        iadj_[k]->setText(text_of(s.iadj_ua[k]));
+    rating_->setText(text_of(s.rating_w));
+}
+
+}  // namespace kavrel::designer

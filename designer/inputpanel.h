@@ -1,0 +1,63 @@
+#pragma once
+// The design's inputs: targets, series, R1, minimum load and the spreads, each a plain text
+// field read without the desktop's locale ("." is the decimal point everywhere, as in the
+// design file), with a label a screen reader says.
+
+#include "calc/core/design_file.h"
+
+#include <QWidget>
+
+#include <variant>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace kavrel::designer {
+
+struct InputError {
+    QWidget *field;  // where the user must look
+    QString message;
+};
+
+class InputPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit InputPanel(QWidget *parent = nullptr);
+
+    std::variant<core::DesignSettings, InputError> settings() const;
+    void setSettings(const core::DesignSettings &settings);
+
+    QLineEdit *voutField() const { return vout_; }
+    QLineEdit *stepsField() const { return steps_; }
+    QComboBox *modeField() const { return mode_; }
+    QComboBox *seriesField() const { return series_; }
+    QComboBox *r1ModeField() const { return r1_mode_; }
+    QLineEdit *r1Field() const { return r1_; }
+    QLineEdit *toleranceField() const { return tolerance_; }
+
+signals:
+    void changed();
+
+private:
+    QLineEdit *field(const QString &accessible_name, const QString &tip);
+
+    QLineEdit *vout_;
+    QLineEdit *steps_;
+    QComboBox *mode_;
+    QComboBox *series_;
+    QComboBox *r1_mode_;
+    QLineEdit *r1_;
+    QLineEdit *min_load_;
+    QCheckBox *search_;
+    QLineEdit *tolerance_;
+    QLineEdit *vref_[3];
+    QLineEdit *iadj_[2];
+    QLineEdit *rating_;
+};
+
+// A number as the design file writes it: the whole text, "." as the point, finite.
+std::optional<double> read_number(const QString &text);
+
+}  // namespace kavrel::designer

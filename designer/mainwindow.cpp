@@ -1,0 +1,480 @@
+#include "mainwindow.h"
+
+#include "inputpanel.h"
+#include "calc/core/fixed_text.h"
+#include "plotwidget.h"
+#include "resultmodel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <set>
+
+namespace kavrel::designer {
+
+namespace {
+
+constexpr int max_recent = 6;
+constexpr int busy_after_ms = 150;  // a design quicker than this shows no busy indicator
+const QString design_filter = QObject::tr("Kavrel designs (*.kavrel.json);;All files (*)");
+
+QTableView *table_view(ResultModel *model, const QString &name)
+{
+    auto *view = new QTableView;
+    view->setModel(model);
+    view->setAccessibleName(name);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setAlternatingRowColors(true);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    return view;
+}
+
+bool write_file(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);  // the old file stays whole until the new one is complete
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+{
+    reportProblem = [this](const QString &title, const QString &text) {
+        QMessageBox::warning(this, title, text);
+    };
+    designJob = [](const core::DesignSettings &s) { return analyse(s, std::nullopt); };
+
+    inputs_ = new InputPanel;
+    design_button_ = new QPushButton(tr("&Design"));
+    design_button_->setDefault(true);
+    auto *left = new QWidget;
+    auto *left_layout = new QVBoxLayout(left);
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(inputs_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    left_layout->addWidget(scroll);
+    left_layout->addWidget(design_button_);
+
+    plot_ = new PlotWidget;
+    values_ = new ResultModel(this);
+    steps_ = new ResultModel(this);
+    plot_table_ = new ResultModel(this);
+    values_view_ = table_view(values_, tr("Values"));
+    steps_view_ = table_view(steps_, tr("Steps"));
+    plot_view_ = table_view(plot_table_, tr("Plot data"));
+    tabs_ = new QTabWidget;
+    tabs_->addTab(steps_view_, tr("&Steps"));
+    tabs_->addTab(values_view_, tr("&Values"));
+    tabs_->addTab(plot_view_, tr("Plot &data"));
+    all_codes_ = new QCheckBox(tr("Show all &16 codes"));
+    auto *results = new QWidget;
+    auto *results_layout = new QVBoxLayout(results);
+    results_layout->setContentsMargins(0, 0, 0, 0);
+    results_layout->addWidget(all_codes_);
+    results_layout->addWidget(tabs_);
+    auto *right = new QSplitter(Qt::Vertical);
+    right->addWidget(plot_);
+    right->addWidget(results);
+    right->setStretchFactor(0, 2);
+    right->setStretchFactor(1, 3);
+    auto *split = new QSplitter;
+    split->addWidget(left);
+    split->addWidget(right);
+    split->setStretchFactor(1, 1);
+    setCentralWidget(split);
+
+    status_ = new QLabel;
+    progress_ = new QProgressBar;
+    progress_->setRange(0, 0);  // busy, not a fraction
+    progress_->setMaximumWidth(160);
+    progress_->setAccessibleName(tr("Designing"));
+    cancel_button_ = new QPushButton(tr("Cancel"));
+    statusBar()->addWidget(status_, 1);
+    statusBar()->addPermanentWidget(progress_);
+    statusBar()->addPermanentWidget(cancel_button_);
+    progress_->hide();
+    cancel_button_->hide();
+    busy_delay_ = new QTimer(this);
+    busy_delay_->setSingleShot(true);
+    busy_delay_->setInterval(busy_after_ms);
+    connect(busy_delay_, &QTimer::timeout, this, [this] {
+        progress_->show();
+        cancel_button_->show();
+    });
+
+    createActions();
+    connect(design_button_, &QPushButton::clicked, this, &MainWindow::design);
+    connect(cancel_button_, &QPushButton::clicked, this, &MainWindow::cancelDesign);
+    connect(inputs_, &InputPanel::changed, this, [this] {
+        setWindowModified(true);
+        if (analysis_)
+            status_->setText(tr("The inputs have changed: press Design for their results."));
+    });
+    connect(all_codes_, &QCheckBox::toggled, this, &MainWindow::showResults);
+
+    setMinimumSize(720, 480);
+    const QSettings settings;
+    if (!restoreGeometry(settings.value("geometry").toByteArray()))
+        resize(1100, 720);
+    restoreState(settings.value("windowState").toByteArray());
+    newFile();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createActions()
+{
+    QMenu *file = menuBar()->addMenu(tr("&File"));
+    file->addAction(tr("&New"), QKeySequence::New, this, [this] {
+        if (maybeSave())
+            newFile();
+    });
+    file->addAction(tr("&Open..."), QKeySequence::Open, this, &MainWindow::open);
+    recent_menu_ = file->addMenu(tr("Open &Recent"));
+    save_action_ = file->addAction(tr("&Save"), QKeySequence::Save, this, &MainWindow::save);
+    file->addAction(tr("Save &As..."), QKeySequence::SaveAs, this, &MainWindow::saveAs);
+    file->addSeparator();
+    QMenu *exports = file->addMenu(tr("&Export"));
+    exports->addAction(tr("Plot as &SVG..."), this, [this] { exportPlot(true); });
+    exports->addAction(tr("Plot as &PNG..."), this, [this] { exportPlot(false); });
+    exports->addAction(tr("Table as &CSV..."), this, [this] { exportTable(false); });
+    exports->addAction(tr("Table as &JSON..."), this, [this] { exportTable(true); });
+    file->addSeparator();
+    file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+
+    QMenu *edit = menuBar()->addMenu(tr("&Edit"));
+    QAction *copy = edit->addAction(tr("&Copy rows"), QKeySequence::Copy, this, &MainWindow::copySelection);
+    for (QTableView *view : {values_view_, steps_view_, plot_view_})
+        view->addAction(copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(copy);
+
+    QMenu *run = menuBar()->addMenu(tr("&Design"));
+    design_action_ = run->addAction(tr("&Design"), this, &MainWindow::design);
+    design_action_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::Key_F5)});
+    cancel_action_ = run->addAction(tr("&Cancel"), this, &MainWindow::cancelDesign);
+    cancel_action_->setShortcut(QKeySequence(Qt::Key_Escape));
+    cancel_action_->setEnabled(false);
+
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(tr("&About Kavrel Designer"), this, [this] {
+        QMessageBox::about(this, tr("About Kavrel Designer"),
+                           tr("<p><b>Kavrel Designer</b> %1</p><p>Standard resistor values for an "
+                              "adjustable regulator with switched steps, their worst case and "
+                              "their load.</p>")
+                               .arg(QApplication::applicationVersion()));
+    });
+    updateRecentFiles();
+}
+
+void MainWindow::newFile()
+{
+    core::DesignSettings example;
+    example.vout = 13.75;
+    example.steps = {12, 9, 5, 3.3};
+    inputs_->setSettings(example);
+    clearResults();
+    setCurrentFile(QString());
+}
+
+void MainWindow::open()
+{
+    if (!maybeSave())
+        return;
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open design"), QString(), design_filter);
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+bool MainWindow::openFile(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reportProblem(tr("Cannot open the design"), tr("%1: %2").arg(name, file.errorString()));
+        return false;
+    }
+    const QByteArray bytes = file.read(static_cast<qint64>(core::design_file_max_bytes) + 1);
+    const auto read = core::read_design_file(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (const auto *error = std::get_if<core::DocumentError>(&read)) {
+        reportProblem(tr("Cannot open the design"),
+                      tr("%1: %2").arg(name, QString::fromStdString(error->message)));
+        return false;
+    }
+    const auto &doc = std::get<core::DesignDocument>(read);
+    std::optional<Analysis> designed;
+    if (doc.entries) {
+        auto result = analyse(doc.settings, doc.entries);
+        if (auto *unmet = std::get_if<Unmet>(&result)) {
+            reportProblem(tr("Cannot open the design"), tr("%1: %2").arg(name, QString::fromStdString(unmet->reason)));
+            return false;
+        }
+        designed = std::get<Analysis>(std::move(result));
+    }
+    cancelDesign();
+    inputs_->setSettings(doc.settings);
+    analysis_ = std::move(designed);
+    showResults();
+    setCurrentFile(path);
+    status_->setText(analysis_ ? tr("Opened %1.").arg(name) : tr("Opened %1: press Design for its results.").arg(name));
+    return true;
+}
+
+bool MainWindow::save()
+{
+    return path_.isEmpty() ? saveAs() : saveFile(path_);
+}
+
+bool MainWindow::saveAs()
+{
+    QString path = QFileDialog::getSaveFileName(this, tr("Save design"), path_, design_filter);
+    if (path.isEmpty())
+        return false;
+    if (!path.endsWith(QStringLiteral(".json")))
+        path += QStringLiteral(".kavrel.json");
+    return saveFile(path);
+}
+
+bool MainWindow::saveFile(const QString &path)
+{
+    const auto settings = inputs_->settings();
+    if (const auto *bad = std::get_if<InputError>(&settings)) {
+        reportProblem(tr("Cannot save the design"), bad->message);
+        bad->field->setFocus();
+        return false;
+    }
+    const auto &s = std::get<core::DesignSettings>(settings);
+    // Results go in only while they are the inputs' own.
+    const core::Design *design = analysis_ && analysis_->settings == s ? &analysis_->design : nullptr;
+    const std::string text = core::design_file_text(s, design);
+    QString error;
+    if (!write_file(path, QByteArray::fromStdString(text), &error)) {
+        reportProblem(tr("Cannot save the design"), tr("%1: %2").arg(QFileInfo(path).fileName(), error));
+        return false;
+    }
+    setCurrentFile(path);
+    status_->setText(tr("Saved %1.").arg(QFileInfo(path).fileName()));
+    return true;
+}
+
+bool MainWindow::maybeSave()
+{
+    if (!isWindowModified())
+        return true;
+    const auto answer = QMessageBox::warning(this, tr("Kavrel Designer"),
+                                             tr("The design has been changed.\nDo you want to save it?"),
+                                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    if (answer == QMessageBox::Save)
+        return save();
+    return answer == QMessageBox::Discard;
+}
+
+void MainWindow::setCurrentFile(const QString &path)
+{
+    path_ = path;
+    setWindowModified(false);
+    const QString shown = path.isEmpty() ? tr("Untitled") : QFileInfo(path).fileName();
+    setWindowTitle(tr("%1[*] - Kavrel Designer").arg(shown));
+    if (path.isEmpty())
+        return;
+    QSettings settings;
+    QStringList recent = settings.value("recentFiles").toStringList();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    recent.removeAll(absolute);
+    recent.prepend(absolute);
+    while (recent.size() > max_recent)
+        recent.removeLast();
+    settings.setValue("recentFiles", recent);
+    updateRecentFiles();
+}
+
+void MainWindow::updateRecentFiles()
+{
+    recent_menu_->clear();
+    const QStringList recent = QSettings().value("recentFiles").toStringList();
+    for (int k = 0; k < recent.size(); ++k) {
+        const QString path = recent[k];
+        recent_menu_->addAction(tr("&%1 %2").arg(k + 1).arg(QFileInfo(path).fileName()), this, [this, path] {
+            if (maybeSave())
+                openFile(path);
+        });
+    }
+    recent_menu_->setEnabled(!recent.isEmpty());
+}
+
+void MainWindow::design()
+{
+    const auto settings = inputs_->settings();
+    if (const auto *bad = std::get_if<InputError>(&settings)) {
+        reportProblem(tr("Cannot design"), bad->message);
+        bad->field->setFocus();
+        if (auto *edit = qobject_cast<QLineEdit *>(bad->field))
+            edit->selectAll();
+        return;
+    }
+    const unsigned generation = ++generation_;
+    auto *watcher = new QFutureWatcher<std::variant<Analysis, Unmet>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation != generation_)
+            return;  // cancelled, or overtaken by a later design
+        setBusy(false);
+        apply(watcher->result());
+    });
+    setBusy(true);
+    status_->setText(tr("Designing..."));
+    watcher->setFuture(QtConcurrent::run(designJob, std::get<core::DesignSettings>(settings)));
+}
+
+void MainWindow::cancelDesign()
+{
+    if (!waiting_)
+        return;
+    ++generation_;
+    setBusy(false);
+    status_->setText(tr("Design cancelled; the results shown are the earlier ones."));
+}
+
+void MainWindow::setBusy(bool busy)
+{
+    waiting_ = busy;
+    cancel_action_->setEnabled(busy);
+    if (busy) {
+        busy_delay_->start();
+    } else {
+        busy_delay_->stop();
+        progress_->hide();
+        cancel_button_->hide();
+    }
+}
+
+void MainWindow::apply(std::variant<Analysis, Unmet> result)
+{
+    if (const auto *unmet = std::get_if<Unmet>(&result)) {
+        status_->setText(tr("The targets cannot be met."));
+        reportProblem(tr("The targets cannot be met"), QString::fromStdString(unmet->reason));
+        return;
+    }
+    analysis_ = std::get<Analysis>(std::move(result));
+    setWindowModified(true);
+    showResults();
+    double worst = 0;
+    for (const CodeRow &row : analysis_->rows)
+        worst = std::max(worst, std::abs(row.error_pct.value_or(0)));
+    status_->setText(tr("Designed: worst step error %1 %.").arg(QString::fromStdString(core::two_decimals(worst))));
+    emit designFinished();
+}
+
+void MainWindow::showResults()
+{
+    if (!analysis_) {
+        clearResults();
+        return;
+    }
+    const auto &rows = all_codes_->isChecked() ? analysis_->all_codes : analysis_->rows;
+    const PlotData plotted = plot_data(rows);
+    values_->setTable(values_table(*analysis_));
+    steps_->setTable(steps_table(rows, analysis_->settings));
+    plot_table_->setTable(plot_table(plotted));
+    plot_->setData(plotted);
+    for (QTableView *view : {values_view_, steps_view_, plot_view_})
+        view->resizeColumnsToContents();
+}
+
+void MainWindow::clearResults()
+{
+    analysis_.reset();
+    for (ResultModel *model : {values_, steps_, plot_table_})
+        model->setTable({});
+    plot_->setData({});
+    status_->setText(tr("Press Design to find the standard values."));
+}
+
+QTableView *MainWindow::currentView() const
+{
+    return qobject_cast<QTableView *>(tabs_->currentWidget());
+}
+
+void MainWindow::copySelection()
+{
+    QTableView *view = currentView();
+    const auto *model = static_cast<const ResultModel *>(view->model());
+    std::set<int> chosen;
+    for (const QModelIndex &index : view->selectionModel()->selectedIndexes())
+        chosen.insert(index.row());
+    const std::string text = tab_separated(model->table(), std::vector<int>(chosen.begin(), chosen.end()));
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+    status_->setText(chosen.empty() ? tr("Copied the whole table.") : tr("Copied %n row(s).", nullptr, static_cast<int>(chosen.size())));
+}
+
+void MainWindow::exportPlot(bool svg)
+{
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export the plot"), QString(),
+                                                      svg ? tr("SVG pictures (*.svg)") : tr("PNG pictures (*.png)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    const QSize size = plot_->size().expandedTo(QSize(640, 240));
+    if (!(svg ? save_plot_svg(plot_->data(), path, size, &error) : save_plot_png(plot_->data(), path, size, &error)))
+        reportProblem(tr("Cannot export the plot"), error);
+}
+
+void MainWindow::exportTable(bool as_json)
+{
+    const auto *model = static_cast<const ResultModel *>(currentView()->model());
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export the table"), QString(),
+                                                      as_json ? tr("JSON (*.json)") : tr("CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    const std::string text = as_json ? json(model->table()) : csv(model->table());
+    QString error;
+    if (!write_file(path, QByteArray::fromStdString(text), &error))
+        reportProblem(tr("Cannot export the table"), error);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!maybeSave()) {
+        event->ignore();
+        return;
+    }
+    QSettings settings;
+    settings.setValue("geometry", saveGeometry());
+    settings.setValue("windowState", saveState());
+    event->accept();
+}
+
+}  // namespace kavrel::designer

@@ -1,0 +1,114 @@
+#pragma once
+// Kavrel Designer's window: the inputs on the left, the plot and the result tables on the
+// right, design files through the File menu. Designing runs off the GUI thread; its result
+// is applied only in the watcher's finished handler, so the window never waits for it.
+
+#include "analysis.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QTimer;
+
+namespace kavrel::designer {
+
+class InputPanel;
+class PlotWidget;
+class ResultModel;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // false, with the reason reported, where the file is not a design this version reads;
+    // the window is then as it was.
+    bool openFile(const QString &path);
+    bool saveFile(const QString &path);
+
+    InputPanel *inputs() const { return inputs_; }
+    PlotWidget *plot() const { return plot_; }
+    ResultModel *valuesModel() const { return values_; }
+    ResultModel *stepsModel() const { return steps_; }
+    ResultModel *plotModel() const { return plot_table_; }
+    QTableView *stepsView() const { return steps_view_; }
+    QAction *designAction() const { return design_action_; }
+    QAction *cancelAction() const { return cancel_action_; }
+    QCheckBox *allCodesBox() const { return all_codes_; }
+    const std::optional<Analysis> &analysis() const { return analysis_; }
+    bool busy() const { return waiting_; }
+    QString currentFile() const { return path_; }
+
+    // Where problems a user can act on go; a message box unless a test sets another.
+    std::function<void(const QString &title, const QString &text)> reportProblem;
+
+    // The job that designs; tests put a slow one here to see Cancel work.
+    std::function<std::variant<Analysis, Unmet>(const core::DesignSettings &)> designJob;
+
+signals:
+    void designFinished();
+
+public slots:
+    void design();
+    void cancelDesign();
+    void copySelection();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createActions();
+    void newFile();
+    void open();
+    bool save();
+    bool saveAs();
+    bool maybeSave();
+    void exportPlot(bool svg);
+    void exportTable(bool json);
+    void setCurrentFile(const QString &path);
+    void updateRecentFiles();
+    void apply(std::variant<Analysis, Unmet> result);
+    void showResults();
+    void clearResults();
+    void setBusy(bool busy);
+    QTableView *currentView() const;
+
+    InputPanel *inputs_;
+    PlotWidget *plot_;
+    ResultModel *values_;
+    ResultModel *steps_;
+    ResultModel *plot_table_;
+    QTableView *values_view_;
+    QTableView *steps_view_;
+    QTableView *plot_view_;
+    QTabWidget *tabs_;
+    QCheckBox *all_codes_;
+    QPushButton *design_button_;
+    QLabel *status_;
+    QProgressBar *progress_;
+    QPushButton *cancel_button_;
+    QTimer *busy_delay_;
+    QAction *design_action_ = nullptr;
+    QAction *cancel_action_ = nullptr;
+    QAction *save_action_ = nullptr;
+    QMenu *recent_menu_ = nullptr;
+
+    std::optional<Analysis> analysis_;
+    QString path_;
+    unsigned generation_ = 0;  // a finished design is applied only if no later one was asked for
+    bool waiting_ = false;  // the latest design asked for has not finished
+};
+
+}  // namespace kavrel::designer

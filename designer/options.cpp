@@ -1,0 +1,41 @@
+#include "options.h"
+
+namespace kavrel::designer {
+
+const char help_text[] =
+    "Usage: kavrel-designer [FILE]\n"
+    "\n"
+    "Opens Kavrel Designer: standard resistor values for an adjustable regulator's\n"
+    "no-switch output and up to four switched steps, with each step's worst case,\n"
+    "the divider's load and a plot of every code's output. FILE is a design file\n"
+    "(NAME.kavrel.json) to open, as kavrel-calc design --format json writes it.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     print this help\n"
+    "  -v, --version  print the version\n"
+    "\n"
+    "Exit status: 0 success; 2 a usage error.\n";
+
+Options parse_options(const QStringList &args)
+{
+    Options out;
+    bool only_files = false;
+    for (const QString &arg : args) {
+        if (!only_files && arg == QLatin1String("--")) {
+            only_files = true;
+        } else if (!only_files && (arg == QLatin1String("-h") || arg == QLatin1String("--help"))) {
+            return {Options::Action::help, {}, {}};
+        } else if (!only_files && (arg == QLatin1String("-v") || arg == QLatin1String("--version"))) {
+            return {Options::Action::version, {}, {}};
+        } else if (!only_files && arg.startsWith('-') && arg != QLatin1String("-")) {
+            return {Options::Action::usage_error, {}, QStringLiteral("unknown option '%1'").arg(arg)};
+        } else if (!out.file.isEmpty()) {
+            return {Options::Action::usage_error, {}, QStringLiteral("one design file at a time")};
+        } else {
+            out.file = arg;
+        }
+    }
+    return out;
+}
+
+}  // namespace kavrel::designer

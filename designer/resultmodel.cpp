@@ -1,0 +1,55 @@
+#include "resultmodel.h"
+
+#include <QBrush>
+#include <QColor>
+
+namespace kavrel::designer {
+
+void ResultModel::setTable(ResultTable table)
+{
+    beginResetModel();
+    table_ = std::move(table);
+    endResetModel();
+}
+
+int ResultModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(table_.rows.size());
+}
+
+int ResultModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(table_.headers.size());
+}
+
+QVariant ResultModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const Cell &cell = table_.rows[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return QString::fromStdString(cell.shown);
+    case Qt::TextAlignmentRole:
+        return cell.number && index.column() > 0 ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                 : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+        return cell.warning ? QVariant(QBrush(QColor(0xc0, 0x28, 0x18))) : QVariant();
+    case Qt::ToolTipRole:
+        return cell.warning ? QVariant(QString::fromStdString(cell.shown)) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return QString::fromStdString(table_.headers[static_cast<std::size_t>(section)]);
+    return {};
+}
+
+}  // namespace kavrel::designer

@@ -1,0 +1,377 @@
+// The designer's window on its real widgets: what it designs is what kavrel-calc designs, to
+// the byte; a saved design opens again field for field; a file it cannot read leaves the
+// window as it was; Cancel gives the window back at once; the plot's figures for a known design.
+
+#include "designer/inputpanel.h"
+#include "designer/mainwindow.h"
+#include "designer/plotwidget.h"
+#include "designer/resultmodel.h"
+
+#include "calc/core/fixed_text.h"
+
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QSettings>
+#include <QTableView>
+#include <QTemporaryDir>
+
+using namespace kavrel::designer;
+
+namespace {
+
+struct Problem {
+    QString title;
+    QString text;
+};
+
+// A window whose problems are collected instead of shown in a modal box.
+struct Fixture {
+    MainWindow window;
+    QList<Problem> problems;
+    bool active = false;  // the window's shortcuts need it
+
+    Fixture()
+    {
+        window.reportProblem = [this](const QString &title, const QString &text) {
+            problems.append({title, text});
+        };
+        window.setWindowModified(false);  // nothing to save on closing
+        window.show();
+        window.activateWindow();
+        active = QTest::qWaitForWindowActive(&window);
+    }
+
+    ~Fixture() { window.setWindowModified(false); }
+
+    void type(QLineEdit *field, const QString &text)
+    {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+    }
+
+    bool design()
+    {
+        if (!active)
+            return false;
+        QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier);
+        return QTest::qWaitFor([&] { return !window.busy(); }, 5000) && window.analysis().has_value();
+    }
+};
+
+QByteArray read_all(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot read ") + path.toUtf8() + ")";
+}
+
+QByteArray calc(const QStringList &args)
+{
+    QProcess process;
+    process.start(QStringLiteral(KAVREL_CALC), args);
+    process.waitForFinished(30000);
+    return process.readAllStandardOutput();
+}
+
+}  // namespace
+
+class TestDesignerWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void sameDocumentAsKavrelCalc_data();
+    void sameDocumentAsKavrelCalc();
+    void saveThenOpenKeepsEveryField();
+    void refusedFileChangesNothing_data();
+    void refusedFileChangesNothing();
+    void badInputIsNamed();
+    void unmetTargetsAreReported();
+    void cancelGivesTheWindowBack();
+    void plotDataOfTheBenchSupply();
+    void copyRowsAsTabSeparated();
+    void recentFilesAreRemembered();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestDesignerWindow::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath("settings"));
+    QCoreApplication::setOrganizationName("Kavrel");
+    QCoreApplication::setApplicationName("Kavrel Designer Tests");
+}
+
+void TestDesignerWindow::cleanup()
+{
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void TestDesignerWindow::sameDocumentAsKavrelCalc_data()
+{
+    QTest::addColumn<QString>("vout");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<QString>("r1");  // "auto" or ohm
+    QTest::addColumn<bool>("search");
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("the README's bench supply")
+        << "13.75" << "12, 9, 5, 3.3" << 0 << "E24" << "220" << false
+        << QStringList{"--vout", "13.75", "--steps", "12,9,5,3.3"};
+    QTest::newRow("E96, auto R1, searched")
+        << "15" << "12,9,5,3.3" << 0 << "E96" << "auto" << true
+        << QStringList{"--vout", "15", "--steps", "12,9,5,3.3", "--series", "E96", "--r1", "auto", "--search"};
+    QTest::newRow("single steps, R1 of 240")
+        << "12" << "9, 5" << 1 << "E12" << "240" << false
+        << QStringList{"--vout", "12", "--steps", "9,5", "--single", "--series", "E12", "--r1", "240"};
+    QTest::newRow("no steps") << "5" << "" << 0 << "E6" << "220" << false
+                              << QStringList{"--vout", "5", "--series", "E6"};
+}
+
+void TestDesignerWindow::sameDocumentAsKavrelCalc()
+{
+    QFETCH(QString, vout);
+    QFETCH(QString, steps);
+    QFETCH(int, mode);
+    QFETCH(QString, series);
+    QFETCH(QString, r1);
+    QFETCH(bool, search);
+    QFETCH(QStringList, args);
+    Fixture f;
+    InputPanel *in = f.window.inputs();
+    f.type(in->voutField(), vout);
+    f.type(in->stepsField(), steps);
+    in->modeField()->setCurrentIndex(mode);
+    in->seriesField()->setCurrentText(series);
+    in->r1ModeField()->setCurrentIndex(r1 == "auto" ? 1 : 0);
+    if (r1 != "auto")
+        f.type(in->r1Field(), r1);
+    in->findChild<QCheckBox *>()->setChecked(search);
+    QVERIFY(f.design());
+    const QString path = dir_.filePath("same.kavrel.json");
+    QVERIFY(f.window.saveFile(path));
+    QCOMPARE(read_all(path), calc(QStringList{"design"} + args + QStringList{"--format", "json"}));
+    QVERIFY(f.problems.isEmpty());
+}
+
+void TestDesignerWindow::saveThenOpenKeepsEveryField()
+{
+    Fixture f;
+    InputPanel *in = f.window.inputs();
+    f.type(in->voutField(), "14.2");
+    f.type(in->stepsField(), "11.1, 7");
+    in->modeField()->setCurrentIndex(1);
+    in->seriesField()->setCurrentText("E48");
+    in->r1ModeField()->setCurrentIndex(1);
+    f.type(in->toleranceField(), "0.5");
+    const QList<QLineEdit *> fields = in->findChildren<QLineEdit *>();
+    for (QLineEdit *field : fields) {
+        if (field->accessibleName() == "Vref minimum (V)")
+            f.type(field, "1.2");
+        if (field->accessibleName() == "Iadj maximum (uA)")
+            f.type(field, "100");
+        if (field->accessibleName() == "Minimum load (mA)")
+            f.type(field, "4.5");
+        if (field->accessibleName() == "Resistor rating (W)")
+            f.type(field, "0.125");
+    }
+    QVERIFY(f.design());
+    const QString first = dir_.filePath("round.kavrel.json");
+    QVERIFY(f.window.saveFile(first));
+    QVERIFY(f.window.windowTitle().startsWith("round.kavrel.json[*]"));
+    QVERIFY(!f.window.isWindowModified());
+
+    Fixture g;
+    QVERIFY(g.window.openFile(first));
+    QVERIFY(g.window.windowTitle().startsWith("round.kavrel.json"));
+    const QList<QLineEdit *> again = g.window.inputs()->findChildren<QLineEdit *>();
+    QCOMPARE(again.size(), fields.size());
+    for (int k = 0; k < fields.size(); ++k)
+        QCOMPARE(again[k]->text(), fields[k]->text());
+    for (const auto box : {&InputPanel::modeField, &InputPanel::seriesField, &InputPanel::r1ModeField})
+        QCOMPARE((g.window.inputs()->*box)()->currentIndex(), (in->*box)()->currentIndex());
+    QCOMPARE(g.window.stepsModel()->table().rows.size(), f.window.stepsModel()->table().rows.size());
+    const QString second = dir_.filePath("again.kavrel.json");
+    QVERIFY(g.window.saveFile(second));
+    QCOMPARE(read_all(second), read_all(first));
+
+    // An edit marks the design unsaved, and the stale results stay out of the file.
+    f.type(in->voutField(), "14.3");
+    QVERIFY(f.window.isWindowModified());
+    QVERIFY(f.window.saveFile(second));
+    QVERIFY(!read_all(second).contains("\"entries\""));
+}
+
+void TestDesignerWindow::refusedFileChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("reason");
+    const QByteArray good = calc({"design", "--vout", "9", "--steps", "5", "--format", "json"});
+    QByteArray newer = good;
+    newer.replace("\"kavrel_design\":1", "\"kavrel_design\":2");
+    QTest::newRow("newer version") << newer << "written by a newer Kavrel";
+    QTest::newRow("cut short") << good.left(good.size() / 2) << "not valid JSON";
+    QByteArray bad_entry = good;
+    bad_entry.replace("\"entries\":[\"220\"", "\"entries\":[\"-220\"");
+    QTest::newRow("a bad entry") << bad_entry << "entries: R1";
+    QTest::newRow("not a design") << QByteArray("{\"rows\":[]}") << "not a Kavrel design file";
+}
+
+void TestDesignerWindow::refusedFileChangesNothing()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, reason);
+    const QString path = dir_.filePath("refused.kavrel.json");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+
+    Fixture f;
+    QVERIFY(f.design());
+    f.window.setWindowModified(false);
+    const QString title = f.window.windowTitle();
+    const auto before = std::get<kavrel::core::DesignSettings>(f.window.inputs()->settings());
+    const auto rows = f.window.stepsModel()->table().rows.size();
+    QVERIFY(!f.window.openFile(path));
+    QCOMPARE(f.problems.size(), 1);
+    QVERIFY2(f.problems[0].text.contains(reason), qPrintable(f.problems[0].text));
+    QVERIFY(f.problems[0].text.startsWith("refused.kavrel.json: "));
+    QVERIFY(std::get<kavrel::core::DesignSettings>(f.window.inputs()->settings()) == before);
+    QCOMPARE(f.window.stepsModel()->table().rows.size(), rows);
+    QCOMPARE(f.window.windowTitle(), title);
+    QCOMPARE(f.window.currentFile(), QString());
+}
+
+void TestDesignerWindow::badInputIsNamed()
+{
+    Fixture f;
+    f.type(f.window.inputs()->stepsField(), "12, 9,, 5");
+    QVERIFY(!f.design());
+    QCOMPARE(f.problems.size(), 1);
+    QVERIFY(f.problems[0].text.contains("step targets"));
+    QCOMPARE(QApplication::focusWidget(), f.window.inputs()->stepsField());
+}
+
+void TestDesignerWindow::unmetTargetsAreReported()
+{
+    Fixture f;
+    f.type(f.window.inputs()->stepsField(), "12, 13");
+    QVERIFY(!f.design());
+    QCOMPARE(f.problems.size(), 1);
+    QVERIFY2(f.problems[0].text.contains("Step 2 (13 V) is not below"), qPrintable(f.problems[0].text));
+    QCOMPARE(f.window.stepsModel()->rowCount(), 0);
+}
+
+void TestDesignerWindow::cancelGivesTheWindowBack()
+{
+    Fixture f;
+    QVERIFY(f.design());
+    const auto earlier = f.window.analysis()->design.texts;
+
+    // A job that runs until the test lets it go, as a long search would.
+    QSemaphore release;
+    const auto real = f.window.designJob;
+    f.window.designJob = [&](const kavrel::core::DesignSettings &s) {
+        release.acquire();
+        return real(s);
+    };
+    f.type(f.window.inputs()->voutField(), "15");
+    QTest::keyClick(&f.window, Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(f.window.busy());
+    const auto buttons = f.window.findChildren<QPushButton *>();
+    QPushButton *cancel = *std::find_if(buttons.begin(), buttons.end(), [](QPushButton *b) { return b->text() == "Cancel"; });
+    QTRY_VERIFY(cancel->isVisible());  // shown once the job takes longer than a moment
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(!f.window.busy());
+    QVERIFY(!cancel->isVisible());
+    release.release();
+    QTest::qWait(50);  // let the finished job reach the event loop; its result must be dropped
+    QCoreApplication::processEvents();
+    QCOMPARE(f.window.analysis()->design.texts, earlier);
+    f.window.designJob = real;
+    QVERIFY(f.design());  // and the next design works
+    QVERIFY(f.window.analysis()->design.texts != earlier);
+}
+
+void TestDesignerWindow::plotDataOfTheBenchSupply()
+{
+    // The README's worked example: 1 % resistors, Vref 1.2..1.3 V, Iadj 50..100 uA; its lowest
+    // step lies between 3.19 and 3.56 V.
+    const QString path = dir_.filePath("bench.kavrel.json");
+    QByteArray text = calc({"design", "--vout", "13.75", "--steps", "12,9,5,3.3", "--format", "json"});
+    text.replace("\"tolerance_pct\":0,\"vref\":[1.25,1.25,1.25],\"iadj_ua\":[0,0]",
+                 "\"tolerance_pct\":1,\"vref\":[1.2,1.25,1.3],\"iadj_ua\":[50,100]");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+    file.close();
+    Fixture f;
+    QVERIFY(f.window.openFile(path));
+    const PlotData &data = f.window.plot()->data();
+    QCOMPARE(data.codes.size(), std::size_t(5));
+    const char *names[] = {"none", "A", "AB", "ABC", "ABCD"};
+    const char *nominal[] = {"13.75", "11.94", "9.06", "5.05", "3.34"};
+    const double target[] = {13.75, 12, 9, 5, 3.3};
+    for (std::size_t k = 0; k < 5; ++k) {
+        const PlotCode &c = data.codes[k];
+        QCOMPARE(c.name, std::string(names[k]));
+        QCOMPARE(kavrel::core::two_decimals(c.nominal), std::string(nominal[k]));
+        QCOMPARE(c.target.value_or(-1), target[k]);
+        QVERIFY(c.band_min < c.nominal && c.nominal < c.band_max);
+        QVERIFY(!c.overlaps);
+    }
+    QCOMPARE(kavrel::core::two_decimals(data.codes[4].band_min), std::string("3.19"));
+    QCOMPARE(kavrel::core::two_decimals(data.codes[4].band_max), std::string("3.56"));
+    QVERIFY(data.axis_min <= 3.19 && data.axis_max >= 14.0 && data.axis_max - data.axis_min < 16);
+    QCOMPARE(f.window.plotModel()->rowCount(), 5);  // the same figures as a table
+
+    // All 16 codes: with only A..D cumulative targeted, the others crowd the same range.
+    f.window.allCodesBox()->setChecked(true);
+    QCOMPARE(f.window.plot()->data().codes.size(), std::size_t(16));
+    const auto &all = f.window.plot()->data().codes;
+    QVERIFY(std::any_of(all.begin(), all.end(), [](const PlotCode &c) { return c.overlaps; }));
+    QVERIFY(std::is_sorted(all.begin(), all.end(),
+                           [](const PlotCode &a, const PlotCode &b) { return a.nominal > b.nominal; }));
+}
+
+void TestDesignerWindow::copyRowsAsTabSeparated()
+{
+    Fixture f;
+    QVERIFY(f.design());
+    QTableView *view = f.window.stepsView();
+    view->setFocus();
+    view->selectRow(1);
+    view->selectionModel()->select(view->model()->index(3, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    f.window.copySelection();
+    const QStringList lines = QApplication::clipboard()->text().split('\n');
+    QCOMPARE(lines.size(), 4);  // header, two rows, the final line break
+    QVERIFY(lines[0].startsWith("Code\tTarget (V)\tVout (V)\tError (%)\t"));
+    QVERIFY2(lines[1].startsWith("A\t12\t11.94\t-0.49\t"), qPrintable(lines[1]));
+    QVERIFY2(lines[2].startsWith("ABC\t5\t5.05\t+0.92\t"), qPrintable(lines[2]));
+    QCOMPARE(lines[3], QString());
+}
+
+void TestDesignerWindow::recentFilesAreRemembered()
+{
+    const QString path = dir_.filePath("recent.kavrel.json");
+    Fixture f;
+    QVERIFY(f.window.saveFile(path));
+    const QStringList recent = QSettings().value("recentFiles").toStringList();
+    QVERIFY(!recent.isEmpty());
+    QCOMPARE(recent.first(), QFileInfo(path).absoluteFilePath());
+}
+
+QTEST_MAIN(TestDesignerWindow)
+#include "tst_designer_window.moc"
