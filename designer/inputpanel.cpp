@@ -74,8 +74,9 @@ InputPanel::InputPanel(QWidget *parent) : QWidget(parent)
     series_->setAccessibleName(tr("Standard series"));
     r1_mode_ = new QComboBox;
     r1_mode_->addItem(tr("Fixed"));
-    r1_mode_->addItem(tr("Auto (from the minimum load)"));
+    r1_mode_->addItem(tr("Auto"));
     r1_mode_->setAccessibleName(tr("R1 is"));
+    r1_mode_->setToolTip(tr("Auto: the largest standard value whose divider current meets the minimum load"));
     r1_ = field(tr("R1 (ohm)"), tr("The upper resistor"));
     min_load_ = field(tr("Minimum load (mA)"), tr("The least current the regulator needs"));
     search_ = new QCheckBox(tr("&Try neighbouring values"));

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -85,6 +86,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     scroll->setWidget(inputs_);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumWidth(inputs_->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
     left_layout->addWidget(scroll);
     left_layout->addWidget(design_button_);
 
@@ -113,7 +116,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     auto *split = new QSplitter;
     split->addWidget(left);
     split->addWidget(right);
+    split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
+    split->setSizes({400, 700});
+    right->setSizes({340, 380});
     setCentralWidget(split);
 
     status_ = new QLabel;

@@ -1,7 +1,7 @@
 # Sourced by dev.sh: installs the Debian 12 packages a step needs, only when some are missing.
 
 kavrel_packages_runtime=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
-                         libgl-dev fonts-liberation fonts-wine python3-fonttools librsvg2-bin)
+                         qt6-svg-dev libgl-dev fonts-liberation fonts-wine python3-fonttools librsvg2-bin)
 kavrel_packages_test=("${kavrel_packages_runtime[@]}" locales clang libclang-rt-14-dev
                       libbenchmark-dev libxcb1-dev pkg-config xvfb xauth desktop-file-utils appstream
                       groff-base man-db bash-completion)

@@ -61,6 +61,11 @@ expected=$'Radj (ohm) 2200.00\nVout (V) 13.75'
 [[ $(man -w kavrel) == /usr/share/man/man1/kavrel.1.gz ]] && pass "man finds kavrel(1)" || fail "man -w kavrel"
 desktop-file-validate /usr/share/applications/org.kavrel.Kavrel.desktop && pass "installed desktop entry validates" \
   || fail "installed desktop entry"
+kavrel-designer --version | grep -q "$version" && pass "kavrel-designer --version says $version" || fail "kavrel-designer --version"
+[[ $(man -w kavrel-designer) == /usr/share/man/man1/kavrel-designer.1.gz ]] && pass "man finds kavrel-designer(1)" \
+  || fail "man -w kavrel-designer"
+desktop-file-validate /usr/share/applications/org.kavrel.Designer.desktop && pass "the designer's desktop entry validates" \
+  || fail "the designer's desktop entry"
 if [[ -f /usr/share/bash-completion/bash_completion ]]; then
   # bash loads a command's completion from the standard folder the first time it is needed.
   bash -c 'source /usr/share/bash-completion/bash_completion; __load_completion kavrel-calc; complete -p kavrel-calc' \

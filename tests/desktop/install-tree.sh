@@ -18,7 +18,10 @@ need() {  # path, what it is
 
 entry=$usr/share/applications/org.kavrel.Kavrel.desktop
 need share/applications/org.kavrel.Kavrel.desktop "desktop entry"
-icon=$(sed -n 's/^Icon=//p' "$entry")
+main_group() {  # a desktop entry's key in its [Desktop Entry] group, not in an action's
+  sed -n '/^\[Desktop Entry\]/,/^\[Desktop Action/s/^'"$1"'=//p' "$2"
+}
+icon=$(main_group Icon "$entry")
 for size in 16 22 24 32 48 64 128 256; do
   need "share/icons/hicolor/${size}x${size}/apps/$icon.png" "icon $size"
 done
@@ -27,7 +30,23 @@ for program in "$@"; do
   need "bin/$program" "program"
 done
 if [[ " $* " == *" kavrel "* ]]; then
-  [[ $(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry") == kavrel ]] || { echo "FAIL: Exec is not kavrel"; failures=$((failures + 1)); }
+  [[ $(main_group Exec "$entry") == kavrel ]] || { echo "FAIL: Exec is not kavrel"; failures=$((failures + 1)); }
+fi
+if [[ " $* " == *" kavrel-designer "* ]]; then
+  designer=$usr/share/applications/org.kavrel.Designer.desktop
+  need share/applications/org.kavrel.Designer.desktop "designer's desktop entry"
+  [[ $(main_group Exec "$designer" | cut -d' ' -f1) == kavrel-designer ]] || { echo "FAIL: the designer's Exec is not kavrel-designer"; failures=$((failures + 1)); }
+  icon=$(main_group Icon "$designer")
+  for size in 16 22 24 32 48 64 128 256; do
+    need "share/icons/hicolor/${size}x${size}/apps/$icon.png" "designer icon $size"
+  done
+  need "share/icons/hicolor/scalable/apps/$icon.svg" "designer's scalable icon"
+  need share/man/man1/kavrel-designer.1.gz "manual page"
+  need share/mime/packages/org.kavrel.Designer.xml "design file type"
+  # The entry opens the type the package declares.
+  type=$(sed -n 's/.*mime-type type="\([^"]*\)".*/\1/p' "$usr/share/mime/packages/org.kavrel.Designer.xml")
+  grep -q "^MimeType=.*$type;" "$designer" || { echo "FAIL: the designer's entry does not open $type"; failures=$((failures + 1)); }
+  grep -q '^Exec=kavrel-designer$' "$entry" || { echo "FAIL: the calculator's entry has no action starting the designer"; failures=$((failures + 1)); }
 fi
 need share/man/man1/kavrel.1.gz "manual page"
 need share/man/man1/kavrel-calc.1.gz "manual page"
