@@ -14,9 +14,11 @@
 namespace kavrel::designer {
 
 struct CodeRow {
-    core::StepRow step;
+    core::StepRow step;               // with the board's on-resistance in range and load
     std::optional<double> target;     // V, where the design aims this code at one
     std::optional<double> error_pct;  // against the target
+    std::optional<core::Heat> heat;   // where the board's input voltage is given
+    std::optional<core::CodeSummary> boards;  // where boards are drawn (targeted codes only)
 };
 
 struct Analysis {
@@ -30,10 +32,14 @@ struct Unmet {
     std::string reason;
 };
 
+inline constexpr unsigned histogram_bins = 24;
+
 // The design of the settings, made afresh (entries: nothing) or from the chosen values of a
-// file.
+// file, with its boards drawn where the settings ask for them. control stops the boards
+// (the result is then Unmet) and counts them.
 std::variant<Analysis, Unmet> analyse(const core::DesignSettings &settings,
-                                      const std::optional<std::array<std::string, core::entry_count>> &entries);
+                                      const std::optional<std::array<std::string, core::entry_count>> &entries,
+                                      const core::MonteCarloControl &control = {});
 
 // "none", "A", "AB", ...
 std::string code_name(const core::Switches &switches);

@@ -89,7 +89,24 @@ InputPanel::InputPanel(QWidget *parent) : QWidget(parent)
     for (int k = 0; k < 2; ++k)
         iadj_[k] = field(iadj_names[k], tr("The current out of the adjust pin"));
     rating_ = field(tr("Resistor rating (W)"), tr("Warn where a resistor burns more"));
-    for (QComboBox *box : {mode_, series_, r1_mode_})
+    ron_ = field(tr("Switch on-resistance (ohm)"), tr("In series with every closed switch"));
+    const QString vin_names[] = {tr("Vin minimum (V)"), tr("Vin maximum (V)")};
+    for (int k = 0; k < 2; ++k)
+        vin_[k] = field(vin_names[k], tr("The regulator's input; empty: no heat or headroom"));
+    load_ = field(tr("Load (mA)"), tr("The current drawn besides the divider"));
+    dropout_ = field(tr("Dropout (V)"), tr("What the regulator needs between input and output"));
+    theta_ja_ = field(tr("Theta-ja (C/W)"), tr("Junction to ambient; empty: no junction temperature"));
+    ta_ = field(tr("Ambient (C)"), tr("The air around the regulator"));
+    tj_max_ = field(tr("Junction limit (C)"), tr("Warn where the junction runs hotter"));
+    vdiff_max_ = field(tr("Input-output limit (V)"), tr("Warn where Vin MAX - Vout min is larger"));
+    boards_ = field(tr("Boards"), tr("How many boards to draw, 1 to 100000000"));
+    seed_ = field(tr("Seed"), tr("The same seed draws the same boards"));
+    distribution_ = new QComboBox;
+    distribution_->addItem(tr("Normal"));
+    distribution_->addItem(tr("Uniform"));
+    distribution_->setAccessibleName(tr("Distribution"));
+    band_ = field(tr("Yield band (%)"), tr("The share of boards within this of each code's Vout; empty: none"));
+    for (QComboBox *box : {mode_, series_, r1_mode_, distribution_})
         connect(box, &QComboBox::currentIndexChanged, this, &InputPanel::changed);
     connect(search_, &QCheckBox::toggled, this, &InputPanel::changed);
     connect(r1_mode_, &QComboBox::currentIndexChanged, this, [this](int index) { r1_->setEnabled(index == 0); });
@@ -112,11 +129,33 @@ InputPanel::InputPanel(QWidget *parent) : QWidget(parent)
     s->addRow(tr("&Iadj typ : max (uA):"), row_of({iadj_[0], iadj_[1]}));
     s->addRow(tr("&Rating (W):"), rating_);
 
+    auto *board = new QGroupBox(tr("Board"));
+    auto *b = new QFormLayout(board);
+    b->addRow(tr("Switch o&n-resistance (ohm):"), ron_);
+    b->addRow(tr("Vin mi&n : max (V):"), row_of({vin_[0], vin_[1]}));
+    b->addRow(tr("&Load (mA):"), load_);
+    b->addRow(tr("Dro&pout (V):"), dropout_);
+    b->addRow(tr("T&heta-ja (C/W):"), theta_ja_);
+    b->addRow(tr("Am&bient (C):"), ta_);
+    b->addRow(tr("&Junction limit (C):"), tj_max_);
+    b->addRow(tr("Input-output &limit (V):"), vdiff_max_);
+    boards_group_ = new QGroupBox(tr("Draw &boards (Monte Carlo)"));
+    boards_group_->setCheckable(true);
+    boards_group_->setChecked(false);
+    connect(boards_group_, &QGroupBox::toggled, this, &InputPanel::changed);
+    auto *m = new QFormLayout(boards_group_);
+    m->addRow(tr("Boar&ds:"), boards_);
+    m->addRow(tr("S&eed:"), seed_);
+    m->addRow(tr("Distrib&ution:"), distribution_);
+    m->addRow(tr("&Yield band (%):"), band_);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(targets);
     layout->addWidget(values);
     layout->addWidget(spread);
+    layout->addWidget(board);
+    layout->addWidget(boards_group_);
     layout->addStretch();
     setSettings(core::DesignSettings{});
 }
@@ -173,6 +212,60 @@ std::variant<core::DesignSettings, InputError> InputPanel::settings() const
         return InputError{iadj_[0], tr("Iadj needs 0 <= typical <= maximum.")};
     if (!number(rating_, s.rating_w) || !(s.rating_w > 0))
         return InputError{rating_, tr("The rating needs a power in W above 0.")};
+
+    core::BoardSettings board;
+    if (!number(ron_, board.switch_ron) || board.switch_ron < 0)
+        return InputError{ron_, tr("The on-resistance needs a resistance in ohm, 0 or more.")};
+    if (!vin_[0]->text().trimmed().isEmpty() || !vin_[1]->text().trimmed().isEmpty()) {
+        std::array<double, 2> vin{};
+        for (std::size_t k = 0; k < 2; ++k) {
+            if (!number(vin_[k], vin[k]))
+                return InputError{vin_[k], tr("Vin needs two voltages, minimum and maximum, or none.")};
+        }
+        if (!(vin[0] > 0 && vin[0] <= vin[1]))
+            return InputError{vin_[0], tr("Vin needs 0 < minimum <= maximum.")};
+        board.vin = vin;
+    }
+    if (!number(load_, board.load_ma) || board.load_ma < 0)
+        return InputError{load_, tr("The load needs a current in mA, 0 or more.")};
+    if (!number(dropout_, board.dropout_v) || board.dropout_v < 0)
+        return InputError{dropout_, tr("The dropout needs a voltage, 0 or more.")};
+    if (!theta_ja_->text().trimmed().isEmpty()) {
+        double theta = 0;
+        if (!number(theta_ja_, theta) || !(theta > 0))
+            return InputError{theta_ja_, tr("Theta-ja needs a figure in C/W above 0, or none.")};
+        board.theta_ja = theta;
+    }
+    if (!number(ta_, board.ta_c))
+        return InputError{ta_, tr("The ambient needs a temperature in C.")};
+    if (!number(tj_max_, board.tj_max_c))
+        return InputError{tj_max_, tr("The junction limit needs a temperature in C.")};
+    if (!number(vdiff_max_, board.vdiff_max_v) || !(board.vdiff_max_v > 0))
+        return InputError{vdiff_max_, tr("The input-output limit needs a voltage above 0.")};
+    if (!(board == core::BoardSettings{}))
+        s.board = board;
+
+    if (boards_group_->isChecked()) {
+        core::MonteCarloSettings mc;
+        double count = 0;
+        if (!number(boards_, count) || count < 1 || count > static_cast<double>(core::max_boards) ||
+            count != std::floor(count))
+            return InputError{boards_, tr("Give a whole number of boards from 1 to 100000000.")};
+        mc.boards = static_cast<std::uint64_t>(count);
+        double seed = 0;
+        if (!number(seed_, seed) || seed < 0 || seed > static_cast<double>(core::largest_seed) ||
+            seed != std::floor(seed))
+            return InputError{seed_, tr("The seed needs a whole number from 0 to 2^53.")};
+        mc.seed = static_cast<std::uint64_t>(seed);
+        mc.distribution = distribution_->currentIndex() == 1 ? core::Distribution::uniform : core::Distribution::normal;
+        if (!band_->text().trimmed().isEmpty()) {
+            double band = 0;
+            if (!number(band_, band) || !(band > 0))
+                return InputError{band_, tr("The yield band needs a percentage above 0, or none.")};
+            mc.band_pct = band;
+        }
+        s.monte_carlo = mc;
+    }
     return s;
 }
 
@@ -199,6 +292,26 @@ void InputPanel::setSettings(const core::DesignSettings &s)
     for (std::size_t k = 0; k < 2; ++k)
         iadj_[k]->setText(text_of(s.iadj_ua[k]));
     rating_->setText(text_of(s.rating_w));
+
+    const core::BoardSettings board = s.board.value_or(core::BoardSettings{});
+    ron_->setText(text_of(board.switch_ron));
+    for (std::size_t k = 0; k < 2; ++k)
+        vin_[k]->setText(board.vin ? text_of((*board.vin)[k]) : QString());
+    load_->setText(text_of(board.load_ma));
+    dropout_->setText(text_of(board.dropout_v));
+    theta_ja_->setText(board.theta_ja ? text_of(*board.theta_ja) : QString());
+    ta_->setText(text_of(board.ta_c));
+    tj_max_->setText(text_of(board.tj_max_c));
+    vdiff_max_->setText(text_of(board.vdiff_max_v));
+
+    const QSignalBlocker quiet_boards(boards_group_);
+    const QSignalBlocker quiet_distribution(distribution_);
+    const core::MonteCarloSettings mc = s.monte_carlo.value_or(core::MonteCarloSettings{});
+    boards_group_->setChecked(s.monte_carlo.has_value());
+    boards_->setText(QString::fromStdString(std::to_string(mc.boards)));
+    seed_->setText(QString::fromStdString(std::to_string(mc.seed)));
+    distribution_->setCurrentIndex(mc.distribution == core::Distribution::uniform ? 1 : 0);
+    band_->setText(mc.band_pct ? text_of(*mc.band_pct) : QString());
 }
 
 }  // namespace kavrel::designer

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 
 namespace kavrel::designer {
@@ -36,6 +37,7 @@ public:
     QComboBox *r1ModeField() const { return r1_mode_; }
     QLineEdit *r1Field() const { return r1_; }
     QLineEdit *toleranceField() const { return tolerance_; }
+    QGroupBox *boardsGroup() const { return boards_group_; }
 
 signals:
     void changed();
@@ -55,6 +57,19 @@ private:
     QLineEdit *vref_[3];
     QLineEdit *iadj_[2];
     QLineEdit *rating_;
+    QLineEdit *ron_;
+    QLineEdit *vin_[2];
+    QLineEdit *load_;
+    QLineEdit *dropout_;
+    QLineEdit *theta_ja_;
+    QLineEdit *ta_;
+    QLineEdit *tj_max_;
+    QLineEdit *vdiff_max_;
+    QGroupBox *boards_group_;
+    QLineEdit *boards_;
+    QLineEdit *seed_;
+    QComboBox *distribution_;
+    QLineEdit *band_;
 };
 
 // A number as the design file writes it: the whole text, "." as the point, finite.

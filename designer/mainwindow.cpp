@@ -75,7 +75,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     reportProblem = [this](const QString &title, const QString &text) {
         QMessageBox::warning(this, title, text);
     };
-    designJob = [](const core::DesignSettings &s) { return analyse(s, std::nullopt); };
+    designJob = [](const core::DesignSettings &s, const core::MonteCarloControl &control) {
+        return analyse(s, std::nullopt, control);
+    };
 
     inputs_ = new InputPanel;
     design_button_ = new QPushButton(tr("&Design"));
@@ -139,6 +141,16 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(busy_delay_, &QTimer::timeout, this, [this] {
         progress_->show();
         cancel_button_->show();
+        progress_timer_->start();
+    });
+    progress_timer_ = new QTimer(this);
+    progress_timer_->setInterval(100);
+    connect(progress_timer_, &QTimer::timeout, this, [this] {
+        if (!run_ || run_->boards == 0)
+            return;
+        // A fraction once the boards are being drawn; the design before them is quick.
+        progress_->setRange(0, 1000);
+        progress_->setValue(static_cast<int>(run_->boards_done.load() * 1000 / run_->boards));
     });
 
     createActions();
@@ -352,6 +364,11 @@ void MainWindow::design()
         return;
     }
     const unsigned generation = ++generation_;
+    const auto &chosen = std::get<core::DesignSettings>(settings);
+    if (run_)
+        run_->cancel = true;  // an earlier design still drawing boards has been overtaken
+    run_ = std::make_shared<Run>();
+    run_->boards = chosen.monte_carlo ? chosen.monte_carlo->boards : 0;
     auto *watcher = new QFutureWatcher<std::variant<Analysis, Unmet>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
@@ -362,7 +379,10 @@ void MainWindow::design()
     });
     setBusy(true);
     status_->setText(tr("Designing..."));
-    watcher->setFuture(QtConcurrent::run(designJob, std::get<core::DesignSettings>(settings)));
+    // The job holds the run it reports to, so a cancelled job's counters outlive the window's.
+    watcher->setFuture(QtConcurrent::run([job = designJob, chosen, run = run_] {
+        return job(chosen, core::MonteCarloControl{&run->cancel, &run->boards_done});
+    }));
 }
 
 void MainWindow::cancelDesign()
@@ -370,6 +390,8 @@ void MainWindow::cancelDesign()
     if (!waiting_)
         return;
     ++generation_;
+    if (run_)
+        run_->cancel = true;
     setBusy(false);
     status_->setText(tr("Design cancelled; the results shown are the earlier ones."));
 }
@@ -382,6 +404,8 @@ void MainWindow::setBusy(bool busy)
         busy_delay_->start();
     } else {
         busy_delay_->stop();
+        progress_timer_->stop();
+        progress_->setRange(0, 0);
         progress_->hide();
         cancel_button_->hide();
     }

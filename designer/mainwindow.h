@@ -7,7 +7,9 @@
 
 #include <QMainWindow>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -54,8 +56,10 @@ public:
     // Where problems a user can act on go; a message box unless a test sets another.
     std::function<void(const QString &title, const QString &text)> reportProblem;
 
-    // The job that designs; tests put a slow one here to see Cancel work.
-    std::function<std::variant<Analysis, Unmet>(const core::DesignSettings &)> designJob;
+    // The job that designs, off the GUI thread; control carries Cancel to the boards it draws
+    // and their count back. Tests put a slow one here to see Cancel work.
+    std::function<std::variant<Analysis, Unmet>(const core::DesignSettings &, const core::MonteCarloControl &)>
+        designJob;
 
 signals:
     void designFinished();
@@ -104,6 +108,15 @@ private:
     QAction *cancel_action_ = nullptr;
     QAction *save_action_ = nullptr;
     QMenu *recent_menu_ = nullptr;
+
+    // What one design shares with its job: the stop flag and the boards drawn so far.
+    struct Run {
+        std::atomic<bool> cancel{false};
+        std::atomic<std::uint64_t> boards_done{0};
+        std::uint64_t boards = 0;
+    };
+    std::shared_ptr<Run> run_;
+    QTimer *progress_timer_;
 
     std::optional<Analysis> analysis_;
     QString path_;

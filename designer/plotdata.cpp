@@ -1,5 +1,7 @@
 #include "plotdata.h"
 
+#include "calc/core/overlaps.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,19 +26,20 @@ double nice_step(double span)
 PlotData plot_data(const std::vector<CodeRow> &rows)
 {
     PlotData out;
-    for (const CodeRow &row : rows)
-        out.codes.push_back({code_name(row.step.switches), row.step.shown.vout, row.step.range.min,
-                             row.step.range.max, row.target, false});
+    std::vector<core::VoutRange> bands;
+    for (const CodeRow &row : rows) {
+        PlotCode code{code_name(row.step.switches), row.step.shown.vout, row.step.range.min,
+                      row.step.range.max, row.target, false, {}};
+        if (row.boards)
+            code.histogram = row.boards->histogram;  // binned over the same worst-case band
+        out.codes.push_back(std::move(code));
+        bands.push_back(row.step.range);
+    }
+    const auto crossing = core::overlaps(bands);
+    for (std::size_t k = 0; k < out.codes.size(); ++k)
+        out.codes[k].overlaps = !crossing[k].empty();
     std::stable_sort(out.codes.begin(), out.codes.end(),
                      [](const PlotCode &a, const PlotCode &b) { return a.nominal > b.nominal; });
-    for (std::size_t i = 0; i < out.codes.size(); ++i) {
-        for (std::size_t j = i + 1; j < out.codes.size(); ++j) {
-            PlotCode &a = out.codes[i];
-            PlotCode &b = out.codes[j];
-            if (a.band_min <= b.band_max && b.band_min <= a.band_max)
-                a.overlaps = b.overlaps = true;
-        }
-    }
     if (out.codes.empty())
         return out;
     double low = out.codes.front().band_min;

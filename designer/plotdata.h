@@ -4,6 +4,7 @@
 
 #include "analysis.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ struct PlotCode {
     double band_max = 0;            // V
     std::optional<double> target;   // V
     bool overlaps = false;          // its band meets another code's
+    // Boards drawn, counted in equal bins from band_min to band_max; empty where none were.
+    std::vector<std::uint64_t> histogram;
 };
 
 struct PlotData {

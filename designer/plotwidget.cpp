@@ -3,6 +3,8 @@
 #include "calc/core/fixed_text.h"
 
 #include <QFile>
+
+#include <algorithm>
 #include <QImage>
 #include <QPainter>
 #include <QSvgGenerator>
@@ -74,7 +76,7 @@ void paint_plot(QPainter &p, const QRectF &area, const PlotData &data, const QPa
     for (std::size_t k = 0; k < data.codes.size(); ++k) {
         const PlotCode &c = data.codes[k];
         const double mid = plot.top() + pitch * (static_cast<double>(k) + 0.5);
-        const double h = std::min(pitch * 0.5, 14.0);
+        const double h = std::min(pitch * 0.6, 22.0);
         p.setPen(ink);
         p.drawText(QRectF(area.left() + margin, mid - pitch / 2, label_width - 6, pitch),
                    Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(c.name));
@@ -86,6 +88,18 @@ void paint_plot(QPainter &p, const QRectF &area, const PlotData &data, const QPa
         p.setPen(QPen(fill, 1));
         p.setBrush(light);
         p.drawRect(QRectF(x0, mid - h / 2, x1 - x0, h));
+        if (!c.histogram.empty()) {
+            // The boards drawn, as columns rising from the band's foot over its width.
+            const auto most = *std::max_element(c.histogram.begin(), c.histogram.end());
+            const double bin = (x1 - x0) / static_cast<double>(c.histogram.size());
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            for (std::size_t b = 0; most > 0 && b < c.histogram.size(); ++b) {
+                const double height = (h - 2) * static_cast<double>(c.histogram[b]) / static_cast<double>(most);
+                p.drawRect(QRectF(x0 + bin * static_cast<double>(b), mid + h / 2 - 1 - height, bin, height));
+            }
+            p.setPen(QPen(fill, 1));
+        }
         p.setBrush(fill);
         p.drawEllipse(QPointF(x_of(c.nominal), mid), 3.5, 3.5);
         if (c.target) {

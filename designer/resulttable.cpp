@@ -80,10 +80,30 @@ ResultTable values_table(const Analysis &a)
 ResultTable steps_table(const std::vector<CodeRow> &rows, const core::DesignSettings &settings)
 {
     ResultTable t{{"Code", "Target (V)", "Vout (V)", "Error (%)", "Vout min (V)", "Vout typ (V)",
-                   "Vout max (V)", "Divider (mA)", "Warnings"},
-                  {"switches", "target", "vout", "error_pct", "vout_min", "vout_typ", "vout_max",
-                   "divider_ma", "warnings"},
+                   "Vout max (V)", "Divider (mA)"},
+                  {"switches", "target", "vout", "error_pct", "vout_min", "vout_typ", "vout_max", "divider_ma"},
                   {}};
+    const bool boards = settings.monte_carlo.has_value();
+    const bool yield = boards && settings.monte_carlo->band_pct;
+    const bool heat = settings.board && settings.board->vin;
+    const bool tj = heat && settings.board->theta_ja;
+    auto column = [&](bool wanted, const char *header, const char *key) {
+        if (wanted) {
+            t.headers.push_back(header);
+            t.keys.push_back(key);
+        }
+    };
+    column(boards, "Boards mean (V)", "mc_mean");
+    column(boards, "Boards sd (V)", "mc_sd");
+    column(boards, "Boards min (V)", "mc_min");
+    column(boards, "Boards max (V)", "mc_max");
+    column(yield, "Yield (%)", "mc_yield_pct");
+    column(heat, "Regulator (W)", "p_reg_w");
+    column(tj, "Tj (C)", "tj_c");
+    column(heat, "Headroom (V)", "headroom_v");
+    t.headers.push_back("Warnings");
+    t.keys.push_back("warnings");
+
     for (const CodeRow &row : rows) {
         const core::StepRow &step = row.step;
         std::vector<Cell> cells;
@@ -100,6 +120,28 @@ ResultTable steps_table(const std::vector<CodeRow> &rows, const core::DesignSett
         Cell divider = figure(step.load.divider_ma, 2);
         divider.warning = step.load.divider_ma < settings.min_load_ma;
         cells.push_back(divider);
+        const auto &mc = row.boards;
+        if (boards) {
+            cells.push_back(mc ? figure(mc->mean, 3) : nothing());
+            cells.push_back(mc ? figure(mc->sd, 4) : nothing());
+            cells.push_back(mc ? figure(mc->min, 3) : nothing());
+            cells.push_back(mc ? figure(mc->max, 3) : nothing());
+        }
+        if (yield)
+            cells.push_back(mc && mc->yield_pct ? figure(*mc->yield_pct, 2) : nothing());
+        if (heat) {
+            Cell p_reg = figure(row.heat->p_reg_w, 3);
+            p_reg.warning = row.heat->too_hot;
+            cells.push_back(p_reg);
+            if (tj) {
+                Cell t_j = row.heat->tj_c ? figure(*row.heat->tj_c, 1) : nothing();
+                t_j.warning = row.heat->too_hot;
+                cells.push_back(t_j);
+            }
+            Cell headroom = figure(row.heat->headroom_v, 2);
+            headroom.warning = row.heat->headroom_short;
+            cells.push_back(headroom);
+        }
         std::string words;
         for (const std::string &w : step.warnings)
             words += (words.empty() ? "" : "; ") + w;

@@ -48,7 +48,26 @@ std::string settings_text(const DesignSettings &s)
     out += "\"spread\":{\"tolerance_pct\":" + json::number(s.tolerance_pct);
     out += ",\"vref\":" + number_list(s.vref.data(), s.vref.size());
     out += ",\"iadj_ua\":" + number_list(s.iadj_ua.data(), s.iadj_ua.size());
-    return out + ",\"rating_w\":" + json::number(s.rating_w) + "}";
+    out += ",\"rating_w\":" + json::number(s.rating_w) + "}";
+    if (const auto &b = s.board) {
+        out += ",\n\"board\":{\"switch_ron\":" + plain(b->switch_ron);
+        if (b->vin)
+            out += ",\"vin\":" + number_list(b->vin->data(), b->vin->size());
+        out += ",\"load_ma\":" + json::number(b->load_ma) + ",\"dropout_v\":" + json::number(b->dropout_v);
+        if (b->theta_ja)
+            out += ",\"theta_ja\":" + json::number(*b->theta_ja);
+        out += ",\"ta_c\":" + json::number(b->ta_c) + ",\"tj_max_c\":" + json::number(b->tj_max_c) +
+               ",\"vdiff_max_v\":" + json::number(b->vdiff_max_v) + "}";
+    }
+    if (const auto &m = s.monte_carlo) {
+        out += ",\n\"monte_carlo\":{\"boards\":" + std::to_string(m->boards) +
+               ",\"seed\":" + std::to_string(m->seed) + ",\"distribution\":" +
+               (m->distribution == Distribution::normal ? "\"normal\"" : "\"uniform\"");
+        if (m->band_pct)
+            out += ",\"band_pct\":" + json::number(*m->band_pct);
+        out += "}";
+    }
+    return out;
 }
 
 std::string results_text(const Design &d)
@@ -155,6 +174,18 @@ public:
         return true;
     }
 
+    // A whole number from 0 to most.
+    void count(std::string_view key, std::uint64_t &out, std::uint64_t most)
+    {
+        const JsonValue *v = member(key, Kind::number, "a whole number");
+        if (!v)
+            return;
+        if (!(v->number >= 0 && v->number <= static_cast<double>(most)) || v->number != std::floor(v->number))
+            fail(path(key) + " must be a whole number from 0 to " + std::to_string(most));
+        else
+            out = static_cast<std::uint64_t>(v->number);
+    }
+
     void required(std::string_view key)
     {
         if (!object_.find(key))
@@ -256,6 +287,50 @@ std::optional<std::string> read_spread(const JsonValue &object, DesignSettings &
     return in.fault();
 }
 
+std::optional<std::string> read_board(const JsonValue &object, BoardSettings &b)
+{
+    Section in(object, "board");
+    in.number("switch_ron", b.switch_ron);
+    if (object.find("vin")) {
+        std::array<double, 2> vin{};
+        in.numbers("vin", vin);
+        b.vin = vin;
+    }
+    in.number("load_ma", b.load_ma);
+    in.number("dropout_v", b.dropout_v);
+    if (object.find("theta_ja")) {
+        double theta = 0;
+        in.number("theta_ja", theta);
+        b.theta_ja = theta;
+    }
+    in.number("ta_c", b.ta_c);
+    in.number("tj_max_c", b.tj_max_c);
+    in.number("vdiff_max_v", b.vdiff_max_v);
+    in.finish();
+    return in.fault();
+}
+
+std::optional<std::string> read_monte_carlo(const JsonValue &object, MonteCarloSettings &m)
+{
+    Section in(object, "monte_carlo");
+    in.required("boards");
+    in.count("boards", m.boards, max_boards);
+    in.count("seed", m.seed, largest_seed);
+    if (const JsonValue *v = in.member("distribution", Kind::string, "\"normal\" or \"uniform\"")) {
+        if (v->text == "normal" || v->text == "uniform")
+            m.distribution = v->text == "normal" ? Distribution::normal : Distribution::uniform;
+        else
+            in.fail("monte_carlo.distribution must be \"normal\" or \"uniform\"");
+    }
+    if (object.find("band_pct")) {
+        double band = 0;
+        in.number("band_pct", band);
+        m.band_pct = band;
+    }
+    in.finish();
+    return in.fault();
+}
+
 std::optional<std::string> read_entries(const JsonValue &list, const DesignSettings &s,
                                         std::array<std::string, entry_count> &texts)
 {
@@ -345,6 +420,30 @@ std::optional<std::string> settings_fault(const DesignSettings &s)
         return std::string("spread.iadj_ua must be TYP, MAX in microamperes with 0 <= TYP <= MAX");
     if (!(s.rating_w > 0 && finite(s.rating_w)))
         return "spread.rating_w must be a power in W above 0, not " + shortest(s.rating_w);
+    if (const auto &b = s.board) {
+        if (!(b->switch_ron >= 0 && finite(b->switch_ron)))
+            return "board.switch_ron must be a resistance in ohm of 0 or more, not " + shortest(b->switch_ron);
+        if (b->vin && !((*b->vin)[0] > 0 && (*b->vin)[0] <= (*b->vin)[1] && finite((*b->vin)[1])))
+            return std::string("board.vin must be MIN, MAX in volts with 0 < MIN <= MAX");
+        if (!(b->load_ma >= 0 && finite(b->load_ma)))
+            return "board.load_ma must be a current in mA of 0 or more, not " + shortest(b->load_ma);
+        if (!(b->dropout_v >= 0 && finite(b->dropout_v)))
+            return "board.dropout_v must be a voltage of 0 or more, not " + shortest(b->dropout_v);
+        if (b->theta_ja && !(*b->theta_ja > 0 && finite(*b->theta_ja)))
+            return "board.theta_ja must be above 0 C/W, not " + shortest(*b->theta_ja);
+        if (!finite(b->ta_c) || !finite(b->tj_max_c))
+            return std::string("board.ta_c and board.tj_max_c must be temperatures in C");
+        if (!(b->vdiff_max_v > 0 && finite(b->vdiff_max_v)))
+            return "board.vdiff_max_v must be a voltage above 0, not " + shortest(b->vdiff_max_v);
+    }
+    if (const auto &m = s.monte_carlo) {
+        if (m->boards < 1 || m->boards > max_boards)
+            return "monte_carlo.boards must be from 1 to " + std::to_string(max_boards);
+        if (m->seed > largest_seed)
+            return "monte_carlo.seed must be from 0 to " + std::to_string(largest_seed);
+        if (m->band_pct && !(*m->band_pct > 0 && finite(*m->band_pct)))
+            return "monte_carlo.band_pct must be a percentage above 0, not " + shortest(*m->band_pct);
+    }
     return std::nullopt;
 }
 
@@ -415,6 +514,20 @@ SearchStats search_stats(const Design &d)
     return d.search.value_or(SearchStats{false, 1, 0});
 }
 
+Supply design_supply(const BoardSettings &b)
+{
+    Supply out;
+    out.vin_min = b.vin ? (*b.vin)[0] : 0;
+    out.vin_max = b.vin ? (*b.vin)[1] : 0;
+    out.load_a = b.load_ma / 1000;
+    out.dropout_v = b.dropout_v;
+    out.theta_ja = b.theta_ja;
+    out.ambient_c = b.ta_c;
+    out.tj_max_c = b.tj_max_c;
+    out.vdiff_max_v = b.vdiff_max_v;
+    return out;
+}
+
 std::string design_command(const std::array<std::string, entry_count> &texts)
 {
     std::string out = "kavrel-calc";
@@ -461,6 +574,20 @@ std::variant<DesignDocument, DocumentError> read_design_file(std::string_view te
         if (spread->kind != Kind::object)
             return DocumentError{"spread must be an object"};
         if (auto fault = read_spread(*spread, doc.settings))
+            return DocumentError{*fault};
+    }
+    if (const JsonValue *board = top.find("board")) {
+        if (board->kind != Kind::object)
+            return DocumentError{"board must be an object"};
+        doc.settings.board.emplace();
+        if (auto fault = read_board(*board, *doc.settings.board))
+            return DocumentError{*fault};
+    }
+    if (const JsonValue *mc = top.find("monte_carlo")) {
+        if (mc->kind != Kind::object)
+            return DocumentError{"monte_carlo must be an object"};
+        doc.settings.monte_carlo.emplace();
+        if (auto fault = read_monte_carlo(*mc, *doc.settings.monte_carlo))
             return DocumentError{*fault};
     }
     if (auto fault = settings_fault(doc.settings))

@@ -9,10 +9,14 @@
 //     (r1 may be "auto" or "search"; "targets":{"A":12,"AB":9,"C":5} for any codes and
 //     "stock":["4.7","10","220"] for the values on hand are optional)
 //   "spread":{"tolerance_pct":1,"vref":[1.2,1.25,1.3],"iadj_ua":[50,100],"rating_w":0.25},
+//   "board":{"switch_ron":0.5,"vin":[15,18],"load_ma":100,"dropout_v":2.5,"theta_ja":50,
+//   "ta_c":25,"tj_max_c":125,"vdiff_max_v":40},
+//   "monte_carlo":{"boards":100000,"seed":1,"distribution":"normal","band_pct":2},
 //   "values":[...],"steps":[...],"entries":["220","2200","13000","5100","1300","820"],
 //   "command":"kavrel-calc --r1 220 ... --table"}
 //
-// "design" and "spread" are the inputs; "entries" are the chosen values, absent until a
+// "design", "spread" and the optional "board" (vin and theta_ja optional in it) and
+// "monte_carlo" (band_pct optional) are the inputs; "entries" are the chosen values, absent until a
 // design is made. "values", "steps", "command" and any other key at the top are results,
 // worked out again from the inputs and entries on reading, so a document never says other
 // than what its values give. Reading is strict: a document of a newer version is refused
@@ -20,6 +24,8 @@
 // included; nothing of a refused document is used.
 
 #include "design.h"
+#include "monte_carlo.h"
+#include "thermal.h"
 #include "read_resistance.h"
 #include "worst_case.h"
 
@@ -34,6 +40,31 @@ namespace kavrel::core {
 
 inline constexpr int design_file_version = 1;
 inline constexpr std::size_t design_file_max_bytes = 1 << 20;  // a design is a few kB
+
+// The board around the divider: switch on-resistance, and the regulator's supply and heat.
+struct BoardSettings {
+    double switch_ron = 0;                     // ohm, in series with every closed switch
+    std::optional<std::array<double, 2>> vin;  // V: MIN, MAX; nothing: no heat or headroom
+    double load_ma = 0;                        // mA drawn besides the divider
+    double dropout_v = 2.5;                    // V
+    std::optional<double> theta_ja;            // C/W; nothing: no junction temperature
+    double ta_c = 25;                          // C, ambient
+    double tj_max_c = 125;                     // C
+    double vdiff_max_v = 40;                   // V, the input-output limit
+
+    friend bool operator==(const BoardSettings &, const BoardSettings &) = default;
+};
+
+inline constexpr std::uint64_t largest_seed = std::uint64_t{1} << 53;  // exact in a JSON number
+
+struct MonteCarloSettings {
+    std::uint64_t boards = 10000;  // 1 .. max_boards
+    std::uint64_t seed = 1;        // 0 .. largest_seed
+    Distribution distribution = Distribution::normal;
+    std::optional<double> band_pct;  // yield within +-band_pct of each code's vout
+
+    friend bool operator==(const MonteCarloSettings &, const MonteCarloSettings &) = default;
+};
 
 // A design's inputs as a person gives them, in the units they are typed in.
 struct DesignSettings {
@@ -53,6 +84,8 @@ struct DesignSettings {
     std::array<double, 3> vref{1.25, 1.25, 1.25};  // V: MIN, TYP, MAX
     std::array<double, 2> iadj_ua{0, 0};           // uA: TYP, MAX
     double rating_w = 0.25;                        // W, each resistor's
+    std::optional<BoardSettings> board;            // nothing: an ideal board
+    std::optional<MonteCarloSettings> monte_carlo; // nothing: no boards drawn
 
     friend bool operator==(const DesignSettings &, const DesignSettings &) = default;
 };
@@ -62,6 +95,7 @@ std::optional<std::string> settings_fault(const DesignSettings &settings);
 
 DesignRequest design_request(const DesignSettings &settings);
 Spread design_spread(const DesignSettings &settings);
+Supply design_supply(const BoardSettings &board);
 
 struct DesignDocument {
     DesignSettings settings;

@@ -112,7 +112,13 @@ void TestDesignFile::roundTrip_data()
     other.vref = {1.2, 1.25, 1.3};
     other.iadj_ua = {50, 100};
     other.rating_w = 0.125;
-    QTest::newRow("single, auto R1, every spread") << other << true;
+    other.board = BoardSettings{0.5, std::array<double, 2>{15, 18}, 100, 2, 50, 40, 150, 35};
+    other.monte_carlo = MonteCarloSettings{1000000, largest_seed, Distribution::uniform, 1.5};
+    QTest::newRow("single, auto R1, every spread, board, boards") << other << true;
+    DesignSettings optional_parts = plain;
+    optional_parts.board = BoardSettings{};
+    optional_parts.monte_carlo = MonteCarloSettings{};
+    QTest::newRow("board and boards without their optional figures") << optional_parts << true;
     DesignSettings coded;
     coded.vout = 12;
     coded.targets = {{1, 9}, {3, 5}};  // A and AB
@@ -176,6 +182,17 @@ void TestDesignFile::refused_data()
                                               << "design.stock: \"0.5\" reads as 0.5";
     QTest::newRow("two stock values in one text") << edited("\"search\":false", "\"search\":false,\"stock\":[\"220\\n330\"]")
                                                   << "design.stock must be a list of value texts";
+    const char *board = "\"rating_w\":0.25}";
+    QTest::newRow("unknown board figure") << edited(board, "\"rating_w\":0.25},\n\"board\":{\"ron\":1}")
+                                          << "board.ron is not a setting this version knows";
+    QTest::newRow("vin out of order") << edited(board, "\"rating_w\":0.25},\n\"board\":{\"vin\":[18,15]}")
+                                      << "board.vin must be MIN, MAX";
+    QTest::newRow("no boards") << edited(board, "\"rating_w\":0.25},\n\"monte_carlo\":{\"seed\":3}")
+                               << "monte_carlo.boards is missing";
+    QTest::newRow("zero boards") << edited(board, "\"rating_w\":0.25},\n\"monte_carlo\":{\"boards\":0}")
+                                 << "monte_carlo.boards must be from 1";
+    QTest::newRow("seed with a fraction") << edited(board, "\"rating_w\":0.25},\n\"monte_carlo\":{\"boards\":5,\"seed\":1.5}")
+                                          << "monte_carlo.seed must be a whole number";
     QTest::newRow("five entries") << edited(",\"820\"]", "]") << "entries must be a list of six texts";
     QTest::newRow("bad entry") << edited("\"5100\"", "\"0.5\"") << "entries: RB \"0.5\" reads as 0.5";
     QTest::newRow("R1 entry not the design's") << edited("[\"220\"", "[\"240\"") << "entries: R1 \"240\" is not design.r1";

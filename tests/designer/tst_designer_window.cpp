@@ -6,18 +6,19 @@
 #include "designer/mainwindow.h"
 #include "designer/plotwidget.h"
 #include "designer/resultmodel.h"
+#include "designer/resulttable.h"
 
 #include "calc/core/fixed_text.h"
 
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -72,6 +73,12 @@ QByteArray read_all(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot read ") + path.toUtf8() + ")";
 }
 
+// A cell's figure, read as the file writes it whatever the locale.
+double figure(const std::string &text)
+{
+    return read_number(QString::fromStdString(text)).value_or(-1e300);
+}
+
 QByteArray calc(const QStringList &args)
 {
     QProcess process;
@@ -95,7 +102,8 @@ private slots:
     void refusedFileChangesNothing();
     void badInputIsNamed();
     void unmetTargetsAreReported();
-    void cancelGivesTheWindowBack();
+    void cancelStopsALongRun();
+    void boardsAndHeat();
     void plotDataOfTheBenchSupply();
     void copyRowsAsTabSeparated();
     void recentFilesAreRemembered();
@@ -274,35 +282,89 @@ void TestDesignerWindow::unmetTargetsAreReported()
     QCOMPARE(f.window.stepsModel()->rowCount(), 0);
 }
 
-void TestDesignerWindow::cancelGivesTheWindowBack()
+void TestDesignerWindow::cancelStopsALongRun()
 {
     Fixture f;
     QVERIFY(f.design());
     const auto earlier = f.window.analysis()->design.texts;
 
-    // A job that runs until the test lets it go, as a long search would.
-    QSemaphore release;
+    // A hundred million boards take far longer than this test waits; Cancel must stop them.
+    std::atomic<bool> ended{false};
+    std::atomic<std::uint64_t> drawn{0};
     const auto real = f.window.designJob;
-    f.window.designJob = [&](const kavrel::core::DesignSettings &s) {
-        release.acquire();
-        return real(s);
+    f.window.designJob = [&](const kavrel::core::DesignSettings &s, const kavrel::core::MonteCarloControl &c) {
+        auto result = real(s, c);
+        drawn = c.boards_done->load();
+        ended = true;
+        return result;
     };
+    f.window.inputs()->boardsGroup()->setChecked(true);
+    const auto fields = f.window.inputs()->findChildren<QLineEdit *>();
+    f.type(*std::find_if(fields.begin(), fields.end(), [](QLineEdit *e) { return e->accessibleName() == "Boards"; }),
+           "100000000");
     f.type(f.window.inputs()->voutField(), "15");
     QTest::keyClick(&f.window, Qt::Key_Return, Qt::ControlModifier);
     QVERIFY(f.window.busy());
     const auto buttons = f.window.findChildren<QPushButton *>();
     QPushButton *cancel = *std::find_if(buttons.begin(), buttons.end(), [](QPushButton *b) { return b->text() == "Cancel"; });
-    QTRY_VERIFY(cancel->isVisible());  // shown once the job takes longer than a moment
+    QTRY_VERIFY(cancel->isVisible());  // shown once the design takes longer than a moment
     QTest::mouseClick(cancel, Qt::LeftButton);
-    QVERIFY(!f.window.busy());
+    QVERIFY(!f.window.busy());  // the window is back at once
     QVERIFY(!cancel->isVisible());
-    release.release();
-    QTest::qWait(50);  // let the finished job reach the event loop; its result must be dropped
+    QTRY_VERIFY_WITH_TIMEOUT(ended.load(), 20000);  // and the job stops soon after
+    QVERIFY2(drawn < 100000000, qPrintable(QString::number(drawn)));
     QCoreApplication::processEvents();
-    QCOMPARE(f.window.analysis()->design.texts, earlier);
-    f.window.designJob = real;
-    QVERIFY(f.design());  // and the next design works
-    QVERIFY(f.window.analysis()->design.texts != earlier);
+    QCOMPARE(f.window.analysis()->design.texts, earlier);  // the cancelled design is not applied
+}
+
+void TestDesignerWindow::boardsAndHeat()
+{
+    Fixture f;
+    InputPanel *in = f.window.inputs();
+    const auto fields = in->findChildren<QLineEdit *>();
+    auto set = [&](const char *name, const char *text) {
+        f.type(*std::find_if(fields.begin(), fields.end(), [&](QLineEdit *e) { return e->accessibleName() == name; }),
+               text);
+    };
+    f.type(in->toleranceField(), "1");
+    set("Vin minimum (V)", "16");
+    set("Vin maximum (V)", "18");
+    set("Load (mA)", "500");
+    set("Theta-ja (C/W)", "50");
+    in->boardsGroup()->setChecked(true);
+    set("Boards", "20000");
+    set("Yield band (%)", "1");
+    QVERIFY(f.design());
+    const ResultTable &t = f.window.stepsModel()->table();
+    auto column = [&](const char *key) {
+        return static_cast<std::size_t>(std::find(t.keys.begin(), t.keys.end(), key) - t.keys.begin());
+    };
+    for (const char *key : {"mc_mean", "mc_sd", "mc_yield_pct", "p_reg_w", "tj_c", "headroom_v"})
+        QVERIFY2(column(key) < t.keys.size(), key);
+    for (const auto &row : t.rows) {
+        const double mean = figure(row[column("mc_mean")].value);
+        QVERIFY(figure(row[column("vout_min")].value) <= mean && mean <= figure(row[column("vout_max")].value));
+        const double yield = figure(row[column("mc_yield_pct")].value);
+        QVERIFY(yield >= 0 && yield <= 100);
+    }
+    // The lowest step burns most: (18 - 3.3 V) x 0.5 A is over 7 W, 25 + 50 x 7 C far past 125 C.
+    const auto &lowest = t.rows.back();
+    QVERIFY(figure(lowest[column("p_reg_w")].value) > 7);
+    QVERIFY(lowest[column("tj_c")].warning);
+    QVERIFY(lowest[column("warnings")].shown.find("junction") != std::string::npos);
+    // The plot shows the boards as a histogram over each band.
+    for (const PlotCode &c : f.window.plot()->data().codes)
+        QCOMPARE(c.histogram.size(), std::size_t(histogram_bins));
+
+    // And the file keeps the board and the boards.
+    const QString path = dir_.filePath("boards.kavrel.json");
+    QVERIFY(f.window.saveFile(path));
+    const QByteArray text = read_all(path);
+    QVERIFY(text.contains("\"board\":{\"switch_ron\":0,\"vin\":[16,18],\"load_ma\":500,"));
+    QVERIFY(text.contains("\"monte_carlo\":{\"boards\":20000,\"seed\":1,\"distribution\":\"normal\",\"band_pct\":1}"));
+    Fixture g;
+    QVERIFY(g.window.openFile(path));
+    QCOMPARE(g.window.stepsModel()->table().rows[0][column("mc_mean")].value, t.rows[0][column("mc_mean")].value);
 }
 
 void TestDesignerWindow::plotDataOfTheBenchSupply()
