@@ -58,9 +58,9 @@ constexpr std::string_view help_template =
     "  --rating W            warn where a resistor burns more; {rating}\n"
     "                        (default {default rating})\n"
     "  --format FORMAT       table (aligned text, the default), csv or json\n"
-    "  --from FILE           the chosen values, spreads, minimum load and rating of a\n"
-    "                        design file; entries and options given as well take the\n"
-    "                        place of the file's\n"
+    "  --from FILE           the chosen values, spreads, minimum load, rating, board\n"
+    "                        and boards of a design file; entries and options given as\n"
+    "                        well take the place of the file's\n"
     "  -h, --help            print this help\n"
     "  -v, --version         print the version\n"
     "\n"
@@ -206,6 +206,21 @@ std::optional<std::string> read_settings(const Arguments &arguments, Settings &s
         return message;
     if (auto message = read_board(arguments, s.board))
         return message;
+    if (arguments.has("from")) {
+        // Each part of the file's board stands unless the options give that part anew.
+        const core::StepBoard file = core::design_step_board(base);
+        if (!arguments.has("monte-carlo"))
+            s.board.monte_carlo = file.monte_carlo;
+        if (!arguments.has("vin"))
+            s.board.supply = file.supply;
+        if (!arguments.has("switch-ron"))
+            s.board.switch_ron = file.switch_ron;
+        if (!arguments.has("tempco")) {
+            s.board.tempco = file.tempco;
+            s.board.temp_min = file.temp_min;
+            s.board.temp_max = file.temp_max;
+        }
+    }
     return read_format(arguments, s.format);
 }
 

@@ -14,18 +14,18 @@
 namespace kavrel::designer {
 
 struct CodeRow {
-    core::StepRow step;               // with the board's on-resistance in range and load
+    core::StepRow step;               // on the board, with its boards where they are drawn
     std::optional<double> target;     // V, where the design aims this code at one
     std::optional<double> error_pct;  // against the target
-    std::optional<core::Heat> heat;   // where the board's input voltage is given
-    std::optional<core::CodeSummary> boards;  // where boards are drawn (targeted codes only)
 };
 
 struct Analysis {
     core::DesignSettings settings;
     core::Design design;
-    std::vector<CodeRow> rows;       // the targeted codes in the design's order
-    std::vector<CodeRow> all_codes;  // all 16, in the order of their bits (none, A, B, AB, ...)
+    core::StepBoard board;           // as the rows were made
+    std::vector<CodeRow> rows;       // the targeted codes in the design's order, with boards
+    std::vector<CodeRow> all_codes;  // all 16 in the order of their bits (none, A, B, AB, ...);
+                                     // boards are drawn for the targeted ones only
 };
 
 struct Unmet {
@@ -33,6 +33,7 @@ struct Unmet {
 };
 
 inline constexpr unsigned histogram_bins = 24;
+inline constexpr unsigned most_jobs = 8;  // threads the boards are drawn on
 
 // The design of the settings, made afresh (entries: nothing) or from the chosen values of a
 // file, with its boards drawn where the settings ask for them. control stops the boards

@@ -99,6 +99,10 @@ InputPanel::InputPanel(QWidget *parent) : QWidget(parent)
     ta_ = field(tr("Ambient (C)"), tr("The air around the regulator"));
     tj_max_ = field(tr("Junction limit (C)"), tr("Warn where the junction runs hotter"));
     vdiff_max_ = field(tr("Input-output limit (V)"), tr("Warn where Vin MAX - Vout min is larger"));
+    tempco_ = field(tr("Temperature coefficient (ppm/K)"), tr("Each resistor's, anywhere within plus or minus this"));
+    const QString temp_names[] = {tr("Temperature minimum (C)"), tr("Temperature maximum (C)")};
+    for (int k = 0; k < 2; ++k)
+        temp_[k] = field(temp_names[k], tr("The board's temperature range; the values hold at 25 C"));
     boards_ = field(tr("Boards"), tr("How many boards to draw, 1 to 100000000"));
     seed_ = field(tr("Seed"), tr("The same seed draws the same boards"));
     distribution_ = new QComboBox;
@@ -139,6 +143,8 @@ InputPanel::InputPanel(QWidget *parent) : QWidget(parent)
     b->addRow(tr("Am&bient (C):"), ta_);
     b->addRow(tr("&Junction limit (C):"), tj_max_);
     b->addRow(tr("Input-output &limit (V):"), vdiff_max_);
+    b->addRow(tr("Tempco (ppm/&K):"), tempco_);
+    b->addRow(tr("Te&mperature min : max (C):"), row_of({temp_[0], temp_[1]}));
     boards_group_ = new QGroupBox(tr("Draw &boards (Monte Carlo)"));
     boards_group_->setCheckable(true);
     boards_group_->setChecked(false);
@@ -242,6 +248,14 @@ std::variant<core::DesignSettings, InputError> InputPanel::settings() const
         return InputError{tj_max_, tr("The junction limit needs a temperature in C.")};
     if (!number(vdiff_max_, board.vdiff_max_v) || !(board.vdiff_max_v > 0))
         return InputError{vdiff_max_, tr("The input-output limit needs a voltage above 0.")};
+    if (!number(tempco_, board.tempco_ppm) || board.tempco_ppm < 0 || board.tempco_ppm >= 1e6)
+        return InputError{tempco_, tr("The temperature coefficient needs a figure in ppm/K, 0 or more.")};
+    for (std::size_t k = 0; k < 2; ++k) {
+        if (!number(temp_[k], board.temp[k]))
+            return InputError{temp_[k], tr("The temperature range needs two temperatures in C.")};
+    }
+    if (board.temp[0] > board.temp[1])
+        return InputError{temp_[0], tr("The temperature range needs minimum <= maximum.")};
     if (!(board == core::BoardSettings{}))
         s.board = board;
 
@@ -303,6 +317,9 @@ void InputPanel::setSettings(const core::DesignSettings &s)
     ta_->setText(text_of(board.ta_c));
     tj_max_->setText(text_of(board.tj_max_c));
     vdiff_max_->setText(text_of(board.vdiff_max_v));
+    tempco_->setText(text_of(board.tempco_ppm));
+    for (std::size_t k = 0; k < 2; ++k)
+        temp_[k]->setText(text_of(board.temp[k]));
 
     const QSignalBlocker quiet_boards(boards_group_);
     const QSignalBlocker quiet_distribution(distribution_);

@@ -65,6 +65,8 @@ private:
     QLineEdit *ta_;
     QLineEdit *tj_max_;
     QLineEdit *vdiff_max_;
+    QLineEdit *tempco_;
+    QLineEdit *temp_[2];
     QGroupBox *boards_group_;
     QLineEdit *boards_;
     QLineEdit *seed_;

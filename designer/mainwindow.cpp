@@ -437,7 +437,7 @@ void MainWindow::showResults()
     const auto &rows = all_codes_->isChecked() ? analysis_->all_codes : analysis_->rows;
     const PlotData plotted = plot_data(rows);
     values_->setTable(values_table(*analysis_));
-    steps_->setTable(steps_table(rows, analysis_->settings));
+    steps_->setTable(steps_table(rows, *analysis_));
     plot_table_->setTable(plot_table(plotted));
     plot_->setData(plotted);
     for (QTableView *view : {values_view_, steps_view_, plot_view_})

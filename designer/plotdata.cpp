@@ -30,8 +30,8 @@ PlotData plot_data(const std::vector<CodeRow> &rows)
     for (const CodeRow &row : rows) {
         PlotCode code{code_name(row.step.switches), row.step.shown.vout, row.step.range.min,
                       row.step.range.max, row.target, false, {}};
-        if (row.boards)
-            code.histogram = row.boards->histogram;  // binned over the same worst-case band
+        if (row.step.monte_carlo)
+            code.histogram = row.step.monte_carlo->histogram;  // binned over the worst-case band
         out.codes.push_back(std::move(code));
         bands.push_back(row.step.range);
     }

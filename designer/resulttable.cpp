@@ -77,77 +77,76 @@ ResultTable values_table(const Analysis &a)
     return t;
 }
 
-ResultTable steps_table(const std::vector<CodeRow> &rows, const core::DesignSettings &settings)
+// A heading for people where the key alone says too little.
+std::string heading(std::string_view key)
 {
-    ResultTable t{{"Code", "Target (V)", "Vout (V)", "Error (%)", "Vout min (V)", "Vout typ (V)",
-                   "Vout max (V)", "Divider (mA)"},
-                  {"switches", "target", "vout", "error_pct", "vout_min", "vout_typ", "vout_max", "divider_ma"},
-                  {}};
-    const bool boards = settings.monte_carlo.has_value();
-    const bool yield = boards && settings.monte_carlo->band_pct;
-    const bool heat = settings.board && settings.board->vin;
-    const bool tj = heat && settings.board->theta_ja;
-    auto column = [&](bool wanted, const char *header, const char *key) {
-        if (wanted) {
-            t.headers.push_back(header);
-            t.keys.push_back(key);
-        }
+    static constexpr std::pair<std::string_view, std::string_view> known[] = {
+        {"radj", "Radj (ohm)"},          {"vout", "Vout (V)"},
+        {"vout_min", "Vout min (V)"},    {"vout_typ", "Vout typ (V)"},
+        {"vout_max", "Vout max (V)"},    {"divider_ma", "Divider (mA)"},
+        {"p_r1_w", "R1 (W)"},            {"p_leg_w", "Lower leg (W)"},
+        {"p_r2_w", "R2 (W)"},            {"p_ra_w", "RA (W)"},
+        {"p_rb_w", "RB (W)"},            {"p_rc_w", "RC (W)"},
+        {"p_rd_w", "RD (W)"},            {"mc_mean", "Boards mean (V)"},
+        {"mc_sd", "Boards sd (V)"},      {"mc_min", "Boards min (V)"},
+        {"mc_max", "Boards max (V)"},    {"mc_yield_pct", "Yield (%)"},
+        {"p_reg_w", "Regulator (W)"},    {"tj_c", "Tj (C)"},
+        {"headroom_v", "Headroom (V)"},  {"vdiff_v", "Vin - Vout (V)"},
+        {"overlaps", "Overlaps"},        {"warnings", "Warnings"},
     };
-    column(boards, "Boards mean (V)", "mc_mean");
-    column(boards, "Boards sd (V)", "mc_sd");
-    column(boards, "Boards min (V)", "mc_min");
-    column(boards, "Boards max (V)", "mc_max");
-    column(yield, "Yield (%)", "mc_yield_pct");
-    column(heat, "Regulator (W)", "p_reg_w");
-    column(tj, "Tj (C)", "tj_c");
-    column(heat, "Headroom (V)", "headroom_v");
-    t.headers.push_back("Warnings");
-    t.keys.push_back("warnings");
+    for (const auto &[k, text] : known) {
+        if (k == key)
+            return std::string(text);
+    }
+    return std::string(key);
+}
 
+Cell step_cell(const core::StepColumn &column, const core::StepRow &row)
+{
+    const core::Cell cell = column.value(row);
+    if (const auto *shown = std::get_if<std::string>(&cell))
+        return {*shown, *shown, column.name == "radj" || column.name == "vout", false};
+    if (const auto *list = std::get_if<std::vector<std::string>>(&cell)) {
+        std::string joined;
+        for (const std::string &item : *list)
+            joined += (joined.empty() ? "" : "; ") + item;
+        return {joined, joined, false, !joined.empty() && column.name == "warnings"};
+    }
+    if (const auto &v = std::get<std::optional<double>>(cell))
+        return figure(*v, column.decimals);
+    return {std::string(column.blank), "", true, false};
+}
+
+ResultTable steps_table(const std::vector<CodeRow> &rows, const Analysis &analysis)
+{
+    ResultTable t{{"Code", "Target (V)", "Error (%)"}, {"switches", "target", "error_pct"}, {}};
+    std::vector<core::StepColumn> columns;
+    for (const core::StepColumn &c : core::step_columns(analysis.board)) {
+        if (c.name == "switches")
+            continue;  // the code comes first, as above
+        columns.push_back(c);
+        t.headers.push_back(heading(c.name));
+        t.keys.emplace_back(c.name);
+    }
     for (const CodeRow &row : rows) {
-        const core::StepRow &step = row.step;
         std::vector<Cell> cells;
-        cells.push_back(text(code_name(step.switches)));
+        cells.push_back(text(code_name(row.step.switches)));
         cells.push_back(row.target ? Cell{core::plain(*row.target), core::shortest(*row.target), true, false}
                                    : nothing());
-        cells.push_back(figure(step.shown.vout, 2));
         cells.push_back(row.error_pct
                             ? Cell{signed_percent(*row.error_pct), core::shortest(*row.error_pct), true, false}
                             : nothing());
-        cells.push_back(figure(step.range.min, 2));
-        cells.push_back(figure(step.range.typ, 2));
-        cells.push_back(figure(step.range.max, 2));
-        Cell divider = figure(step.load.divider_ma, 2);
-        divider.warning = step.load.divider_ma < settings.min_load_ma;
-        cells.push_back(divider);
-        const auto &mc = row.boards;
-        if (boards) {
-            cells.push_back(mc ? figure(mc->mean, 3) : nothing());
-            cells.push_back(mc ? figure(mc->sd, 4) : nothing());
-            cells.push_back(mc ? figure(mc->min, 3) : nothing());
-            cells.push_back(mc ? figure(mc->max, 3) : nothing());
-        }
-        if (yield)
-            cells.push_back(mc && mc->yield_pct ? figure(*mc->yield_pct, 2) : nothing());
-        if (heat) {
-            Cell p_reg = figure(row.heat->p_reg_w, 3);
-            p_reg.warning = row.heat->too_hot;
-            cells.push_back(p_reg);
-            if (tj) {
-                Cell t_j = row.heat->tj_c ? figure(*row.heat->tj_c, 1) : nothing();
-                t_j.warning = row.heat->too_hot;
-                cells.push_back(t_j);
+        for (const core::StepColumn &c : columns) {
+            Cell cell = step_cell(c, row.step);
+            cell.warning |= c.name == "divider_ma" && row.step.load.divider_ma < analysis.settings.min_load_ma;
+            cell.warning |= c.name == "overlaps" && !row.step.overlaps.empty();
+            if (const auto &heat = row.step.heat) {
+                cell.warning |= (c.name == "tj_c" || c.name == "p_reg_w") && heat->too_hot;
+                cell.warning |= c.name == "headroom_v" && heat->headroom_short;
+                cell.warning |= c.name == "vdiff_v" && heat->vdiff_over;
             }
-            Cell headroom = figure(row.heat->headroom_v, 2);
-            headroom.warning = row.heat->headroom_short;
-            cells.push_back(headroom);
+            cells.push_back(std::move(cell));
         }
-        std::string words;
-        for (const std::string &w : step.warnings)
-            words += (words.empty() ? "" : "; ") + w;
-        Cell warnings = text(words);
-        warnings.warning = !words.empty();
-        cells.push_back(warnings);
         t.rows.push_back(std::move(cells));
     }
     return t;

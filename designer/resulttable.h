@@ -25,7 +25,9 @@ struct ResultTable {
 };
 
 ResultTable values_table(const Analysis &analysis);
-ResultTable steps_table(const std::vector<CodeRow> &rows, const core::DesignSettings &settings);
+// The code, its target and error, then the steps' columns the board shows, as kavrel-calc
+// steps writes them.
+ResultTable steps_table(const std::vector<CodeRow> &rows, const Analysis &analysis);
 ResultTable plot_table(const PlotData &data);
 
 // The rows given (all where rows is empty) as tab-separated text with a header line, as a

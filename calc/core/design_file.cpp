@@ -57,7 +57,9 @@ std::string settings_text(const DesignSettings &s)
         if (b->theta_ja)
             out += ",\"theta_ja\":" + json::number(*b->theta_ja);
         out += ",\"ta_c\":" + json::number(b->ta_c) + ",\"tj_max_c\":" + json::number(b->tj_max_c) +
-               ",\"vdiff_max_v\":" + json::number(b->vdiff_max_v) + "}";
+               ",\"vdiff_max_v\":" + json::number(b->vdiff_max_v) +
+               ",\"tempco_ppm\":" + json::number(b->tempco_ppm) +
+               ",\"temp\":" + number_list(b->temp.data(), b->temp.size()) + "}";
     }
     if (const auto &m = s.monte_carlo) {
         out += ",\n\"monte_carlo\":{\"boards\":" + std::to_string(m->boards) +
@@ -306,6 +308,8 @@ std::optional<std::string> read_board(const JsonValue &object, BoardSettings &b)
     in.number("ta_c", b.ta_c);
     in.number("tj_max_c", b.tj_max_c);
     in.number("vdiff_max_v", b.vdiff_max_v);
+    in.number("tempco_ppm", b.tempco_ppm);
+    in.numbers("temp", b.temp);
     in.finish();
     return in.fault();
 }
@@ -435,6 +439,10 @@ std::optional<std::string> settings_fault(const DesignSettings &s)
             return std::string("board.ta_c and board.tj_max_c must be temperatures in C");
         if (!(b->vdiff_max_v > 0 && finite(b->vdiff_max_v)))
             return "board.vdiff_max_v must be a voltage above 0, not " + shortest(b->vdiff_max_v);
+        if (!(b->tempco_ppm >= 0 && b->tempco_ppm < 1e6))
+            return "board.tempco_ppm must be from 0 to below 1000000, not " + shortest(b->tempco_ppm);
+        if (!(b->temp[0] <= b->temp[1] && finite(b->temp[0]) && finite(b->temp[1])))
+            return std::string("board.temp must be MIN, MAX in C with MIN <= MAX");
     }
     if (const auto &m = s.monte_carlo) {
         if (m->boards < 1 || m->boards > max_boards)
@@ -514,17 +522,37 @@ SearchStats search_stats(const Design &d)
     return d.search.value_or(SearchStats{false, 1, 0});
 }
 
-Supply design_supply(const BoardSettings &b)
+StepBoard design_step_board(const DesignSettings &s)
 {
-    Supply out;
-    out.vin_min = b.vin ? (*b.vin)[0] : 0;
-    out.vin_max = b.vin ? (*b.vin)[1] : 0;
-    out.load_a = b.load_ma / 1000;
-    out.dropout_v = b.dropout_v;
-    out.theta_ja = b.theta_ja;
-    out.ambient_c = b.ta_c;
-    out.tj_max_c = b.tj_max_c;
-    out.vdiff_max_v = b.vdiff_max_v;
+    StepBoard out;
+    if (const auto &m = s.monte_carlo) {
+        MonteCarloRequest r;
+        r.boards = m->boards;
+        r.seed = m->seed;
+        r.distribution = m->distribution;
+        r.band_pct = m->band_pct;
+        out.monte_carlo = r;
+    }
+    const auto &b = s.board;
+    if (!b)
+        return out;
+    if (b->vin) {
+        Supply supply;
+        supply.vin_min = (*b->vin)[0];
+        supply.vin_max = (*b->vin)[1];
+        supply.load_a = b->load_ma / 1000;
+        supply.dropout_v = b->dropout_v;
+        supply.theta_ja = b->theta_ja;
+        supply.ambient_c = b->ta_c;
+        supply.tj_max_c = b->tj_max_c;
+        supply.vdiff_max_v = b->vdiff_max_v;
+        out.supply = supply;
+    }
+    if (b->switch_ron != 0)
+        out.switch_ron = b->switch_ron;
+    out.tempco = static_cast<extended>(b->tempco_ppm) / 1000000;
+    out.temp_min = b->temp[0];
+    out.temp_max = b->temp[1];
     return out;
 }
 

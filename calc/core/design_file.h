@@ -10,7 +10,7 @@
 //     "stock":["4.7","10","220"] for the values on hand are optional)
 //   "spread":{"tolerance_pct":1,"vref":[1.2,1.25,1.3],"iadj_ua":[50,100],"rating_w":0.25},
 //   "board":{"switch_ron":0.5,"vin":[15,18],"load_ma":100,"dropout_v":2.5,"theta_ja":50,
-//   "ta_c":25,"tj_max_c":125,"vdiff_max_v":40},
+//   "ta_c":25,"tj_max_c":125,"vdiff_max_v":40,"tempco_ppm":100,"temp":[0,70]},
 //   "monte_carlo":{"boards":100000,"seed":1,"distribution":"normal","band_pct":2},
 //   "values":[...],"steps":[...],"entries":["220","2200","13000","5100","1300","820"],
 //   "command":"kavrel-calc --r1 220 ... --table"}
@@ -25,6 +25,7 @@
 
 #include "design.h"
 #include "monte_carlo.h"
+#include "steps.h"
 #include "thermal.h"
 #include "read_resistance.h"
 #include "worst_case.h"
@@ -51,6 +52,8 @@ struct BoardSettings {
     double ta_c = 25;                          // C, ambient
     double tj_max_c = 125;                     // C
     double vdiff_max_v = 40;                   // V, the input-output limit
+    double tempco_ppm = 0;                     // each resistor's, anywhere in +-tempco_ppm
+    std::array<double, 2> temp{25, 25};        // C: MIN, MAX the board sees
 
     friend bool operator==(const BoardSettings &, const BoardSettings &) = default;
 };
@@ -95,7 +98,8 @@ std::optional<std::string> settings_fault(const DesignSettings &settings);
 
 DesignRequest design_request(const DesignSettings &settings);
 Spread design_spread(const DesignSettings &settings);
-Supply design_supply(const BoardSettings &board);
+// The board and boards of the settings as the steps' rows take them (Monte Carlo on one job).
+StepBoard design_step_board(const DesignSettings &settings);
 
 struct DesignDocument {
     DesignSettings settings;

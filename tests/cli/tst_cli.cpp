@@ -602,6 +602,20 @@ void TestCli::designFile()
     QCOMPARE(from_file.status, 0);
     QCOMPARE(from_file.out, run(QStringList{"steps", "--cumulative", "--tolerance", "1", "--format", "csv"} + entries).out);
 
+    // And the file's board and boards, each part unless an option gives it anew.
+    QByteArray board = spread;
+    board.replace("\"rating_w\":0.25}", "\"rating_w\":0.25},\n\"board\":{\"switch_ron\":0.5,\"vin\":[16,18],"
+                  "\"load_ma\":100},\n\"monte_carlo\":{\"boards\":2000,\"seed\":7,\"band_pct\":1}");
+    QVERIFY(save(board));
+    const QStringList on_board{"--tolerance", "1", "--switch-ron", "0.5", "--vin", "16:18", "--load", "100",
+                               "--monte-carlo", "2000", "--seed", "7", "--band", "1"};
+    const Run with_board = run({"steps", "--from", path, "--cumulative", "--format", "csv"});
+    QCOMPARE(with_board.status, 0);
+    QCOMPARE(with_board.out, run(QStringList{"steps", "--cumulative", "--format", "csv"} + on_board + entries).out);
+    QCOMPARE(run({"steps", "--from", path, "--cumulative", "--format", "csv", "--monte-carlo", "300"}).out,
+             run(QStringList{"steps", "--cumulative", "--format", "csv", "--tolerance", "1", "--switch-ron", "0.5",
+                             "--vin", "16:18", "--load", "100", "--monte-carlo", "300"} + entries).out);
+
     // Refused files: exit 1, the reason on standard error, nothing on standard output.
     QByteArray newer = written.out;
     newer.replace("\"kavrel_design\":1", "\"kavrel_design\":7");

@@ -419,9 +419,9 @@ void TestDesignerWindow::copyRowsAsTabSeparated()
     f.window.copySelection();
     const QStringList lines = QApplication::clipboard()->text().split('\n');
     QCOMPARE(lines.size(), 4);  // header, two rows, the final line break
-    QVERIFY(lines[0].startsWith("Code\tTarget (V)\tVout (V)\tError (%)\t"));
-    QVERIFY2(lines[1].startsWith("A\t12\t11.94\t-0.49\t"), qPrintable(lines[1]));
-    QVERIFY2(lines[2].startsWith("ABC\t5\t5.05\t+0.92\t"), qPrintable(lines[2]));
+    QVERIFY(lines[0].startsWith("Code\tTarget (V)\tError (%)\tRadj (ohm)\tVout (V)\t"));
+    QVERIFY2(lines[1].startsWith("A\t12\t-0.49\t1881.58\t11.94\t"), qPrintable(lines[1]));
+    QVERIFY2(lines[2].startsWith("ABC\t5\t+0.92\t668.10\t5.05\t"), qPrintable(lines[2]));
     QCOMPARE(lines[3], QString());
 }
 
