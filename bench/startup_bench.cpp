@@ -2,9 +2,10 @@
 // display, no window manager, the program started with fork/exec, the clock stopped at the
 // MapNotify of its first top-level window, VmRSS read from /proc at that moment, then the
 // program killed. Kavrel is measured against a minimal Qt Widgets program with as many
-// controls (the floor), alternating, in the same run; goals: within 1.1x on both.
+// controls (the floor), alternating, in the same run; goals: within 1.1x on both. Kavrel
+// Designer, a larger modern window, is measured against the same floor: within 1.5x in time.
 //
-//   kavrel-bench-startup [--runs N] [--display :N] [--app PATH] [--reference PATH]
+//   kavrel-bench-startup [--runs N] [--display :N] [--app PATH] [--designer PATH] [--reference PATH]
 //
 // Two runs of one program differ by a few per cent here; passing the reference as --app shows
 // how much on a given machine.
@@ -32,12 +33,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double goal_ratio = 1.1;
+constexpr double designer_goal_ratio = 1.5;
 constexpr auto map_timeout = std::chrono::seconds(20);
 
 struct Options {
     int runs = 25;
     std::string display = ":53";
     std::string app = KAVREL_APP_PATH;  // empty until the application is part of the build
+    std::string designer = KAVREL_DESIGNER_PATH;
     std::string reference = KAVREL_REFERENCE_PATH;
 };
 
@@ -224,6 +227,8 @@ Options parse(int argc, char **argv)
             o.display = value;
         else if (flag == "--app")
             o.app = value;
+        else if (flag == "--designer")
+            o.designer = value;
         else if (flag == "--reference")
             o.reference = value;
         else
@@ -247,6 +252,8 @@ int main(int argc, char **argv)
     std::vector<Series> series{{"reference", options.reference, {}, {}}};
     if (!options.app.empty())
         series.push_back({"kavrel", options.app, {}, {}});
+    if (!options.designer.empty())
+        series.push_back({"designer", options.designer, {}, {}});
 
     for (Series &s : series) {  // a first start fills the caches; not counted
         if (!watcher.measure(s.path))
@@ -276,11 +283,19 @@ int main(int argc, char **argv)
         std::printf("kavrel is not part of this build: pass --app PATH to measure it\n");
         return 0;
     }
-    const double time_ratio = median(series[1].ms) / median(series[0].ms);
-    const double rss_ratio = static_cast<double>(median(series[1].rss_kib)) /
-                             static_cast<double>(median(series[0].rss_kib));
-    std::printf("kavrel / reference: time %.2fx, memory %.2fx (goal <= %.1fx on both) %s\n",
-                time_ratio, rss_ratio, goal_ratio,
-                time_ratio <= goal_ratio && rss_ratio <= goal_ratio ? "met" : "MISSED");
+    for (std::size_t k = 1; k < series.size(); ++k) {
+        const Series &s = series[k];
+        const double time_ratio = median(s.ms) / median(series[0].ms);
+        const double rss_ratio = static_cast<double>(median(s.rss_kib)) /
+                                 static_cast<double>(median(series[0].rss_kib));
+        if (s.name == "designer") {
+            std::printf("designer / reference: time %.2fx (goal <= %.1fx) %s, memory %.2fx\n", time_ratio,
+                        designer_goal_ratio, time_ratio <= designer_goal_ratio ? "met" : "MISSED", rss_ratio);
+        } else {
+            std::printf("kavrel / reference: time %.2fx, memory %.2fx (goal <= %.1fx on both) %s\n",
+                        time_ratio, rss_ratio, goal_ratio,
+                        time_ratio <= goal_ratio && rss_ratio <= goal_ratio ? "met" : "MISSED");
+        }
+    }
     return 0;
 }

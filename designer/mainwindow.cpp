@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
@@ -70,13 +71,33 @@ bool write_file(const QString &path, const QByteArray &bytes, QString *error)
 
 }  // namespace
 
+QStringList calculator_arguments(const std::array<std::string, core::entry_count> &texts,
+                                 const core::Switches &closed)
+{
+    QStringList out;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        // --r1=TEXT keeps a text that starts with "-" a text.
+        out << QStringLiteral("--%1=%2")
+                   .arg(QString::fromStdString(std::string(core::name_of(static_cast<core::Entry>(k)))).toLower(),
+                        QString::fromStdString(texts[k]));
+    }
+    for (std::size_t s = 0; s < closed.size(); ++s) {
+        if (closed[s])
+            out << QStringLiteral("--s%1").arg(QChar('a' + static_cast<char>(s)));
+    }
+    return out;
+}
+
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
+    startProgram = [](const QString &program, const QStringList &arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
     reportProblem = [this](const QString &title, const QString &text) {
         QMessageBox::warning(this, title, text);
     };
-    designJob = [](const core::DesignSettings &s, const core::MonteCarloControl &control) {
-        return analyse(s, std::nullopt, control);
+    designJob = [](const core::DesignSettings &s, const Entries &entries, const core::MonteCarloControl &control) {
+        return analyse(s, entries, control);
     };
 
     inputs_ = new InputPanel;
@@ -206,6 +227,11 @@ void MainWindow::createActions()
     cancel_action_ = run->addAction(tr("&Cancel"), this, &MainWindow::cancelDesign);
     cancel_action_->setShortcut(QKeySequence(Qt::Key_Escape));
     cancel_action_->setEnabled(false);
+    run->addSeparator();
+    calculator_action_ = run->addAction(tr("Open in &Kavrel"), this, &MainWindow::openInCalculator);
+    calculator_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    calculator_action_->setToolTip(tr("The calculator with these six values and the switches of the chosen step"));
+    calculator_action_->setEnabled(false);
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     help->addAction(tr("&About Kavrel Designer"), this, [this] {
@@ -252,22 +278,16 @@ bool MainWindow::openFile(const QString &path)
                       tr("%1: %2").arg(name, QString::fromStdString(error->message)));
         return false;
     }
+    // The file is whole and its chosen values meet its targets (the reader checks both), so
+    // from here on nothing can refuse it; its results are worked out off the GUI thread.
     const auto &doc = std::get<core::DesignDocument>(read);
-    std::optional<Analysis> designed;
-    if (doc.entries) {
-        auto result = analyse(doc.settings, doc.entries);
-        if (auto *unmet = std::get_if<Unmet>(&result)) {
-            reportProblem(tr("Cannot open the design"), tr("%1: %2").arg(name, QString::fromStdString(unmet->reason)));
-            return false;
-        }
-        designed = std::get<Analysis>(std::move(result));
-    }
     cancelDesign();
     inputs_->setSettings(doc.settings);
-    analysis_ = std::move(designed);
-    showResults();
+    clearResults();
     setCurrentFile(path);
-    status_->setText(analysis_ ? tr("Opened %1.").arg(name) : tr("Opened %1: press Design for its results.").arg(name));
+    if (doc.entries)
+        start(doc.settings, doc.entries);
+    status_->setText(doc.entries ? tr("Opened %1.").arg(name) : tr("Opened %1: press Design for its results.").arg(name));
     return true;
 }
 
@@ -363,25 +383,30 @@ void MainWindow::design()
             edit->selectAll();
         return;
     }
+    start(std::get<core::DesignSettings>(settings), std::nullopt);
+}
+
+void MainWindow::start(const core::DesignSettings &chosen, const Entries &entries)
+{
     const unsigned generation = ++generation_;
-    const auto &chosen = std::get<core::DesignSettings>(settings);
     if (run_)
         run_->cancel = true;  // an earlier design still drawing boards has been overtaken
     run_ = std::make_shared<Run>();
     run_->boards = chosen.monte_carlo ? chosen.monte_carlo->boards : 0;
     auto *watcher = new QFutureWatcher<std::variant<Analysis, Unmet>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+    const bool fresh = !entries.has_value();
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, fresh] {
         watcher->deleteLater();
         if (generation != generation_)
             return;  // cancelled, or overtaken by a later design
         setBusy(false);
-        apply(watcher->result());
+        apply(watcher->result(), fresh);
     });
     setBusy(true);
     status_->setText(tr("Designing..."));
     // The job holds the run it reports to, so a cancelled job's counters outlive the window's.
-    watcher->setFuture(QtConcurrent::run([job = designJob, chosen, run = run_] {
-        return job(chosen, core::MonteCarloControl{&run->cancel, &run->boards_done});
+    watcher->setFuture(QtConcurrent::run([job = designJob, chosen, entries, run = run_] {
+        return job(chosen, entries, core::MonteCarloControl{&run->cancel, &run->boards_done});
     }));
 }
 
@@ -411,7 +436,7 @@ void MainWindow::setBusy(bool busy)
     }
 }
 
-void MainWindow::apply(std::variant<Analysis, Unmet> result)
+void MainWindow::apply(std::variant<Analysis, Unmet> result, bool changes)
 {
     if (const auto *unmet = std::get_if<Unmet>(&result)) {
         status_->setText(tr("The targets cannot be met."));
@@ -419,7 +444,8 @@ void MainWindow::apply(std::variant<Analysis, Unmet> result)
         return;
     }
     analysis_ = std::get<Analysis>(std::move(result));
-    setWindowModified(true);
+    if (changes)
+        setWindowModified(true);
     showResults();
     double worst = 0;
     for (const CodeRow &row : analysis_->rows)
@@ -430,6 +456,7 @@ void MainWindow::apply(std::variant<Analysis, Unmet> result)
 
 void MainWindow::showResults()
 {
+    calculator_action_->setEnabled(analysis_.has_value());
     if (!analysis_) {
         clearResults();
         return;
@@ -447,6 +474,7 @@ void MainWindow::showResults()
 void MainWindow::clearResults()
 {
     analysis_.reset();
+    calculator_action_->setEnabled(false);
     for (ResultModel *model : {values_, steps_, plot_table_})
         model->setTable({});
     plot_->setData({});
@@ -456,6 +484,22 @@ void MainWindow::clearResults()
 QTableView *MainWindow::currentView() const
 {
     return qobject_cast<QTableView *>(tabs_->currentWidget());
+}
+
+void MainWindow::openInCalculator()
+{
+    if (!analysis_)
+        return;
+    core::Switches closed{};
+    const auto &rows = all_codes_->isChecked() ? analysis_->all_codes : analysis_->rows;
+    const int row = steps_view_->currentIndex().row();
+    if (row >= 0 && row < static_cast<int>(rows.size()))
+        closed = rows[static_cast<std::size_t>(row)].step.switches;
+    // The calculator installed beside this program, or the one on the PATH.
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/kavrel");
+    const QString program = QFileInfo(beside).isExecutable() ? beside : QStringLiteral("kavrel");
+    if (!startProgram(program, calculator_arguments(analysis_->design.texts, closed)))
+        reportProblem(tr("Cannot open Kavrel"), tr("%1 did not start.").arg(program));
 }
 
 void MainWindow::copySelection()

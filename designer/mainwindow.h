@@ -28,6 +28,10 @@ class InputPanel;
 class PlotWidget;
 class ResultModel;
 
+// The calculator's options for six entry texts and the switches closed: "--r1=220" ... "--sa".
+QStringList calculator_arguments(const std::array<std::string, core::entry_count> &texts,
+                                 const core::Switches &closed);
+
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -48,6 +52,7 @@ public:
     QTableView *stepsView() const { return steps_view_; }
     QAction *designAction() const { return design_action_; }
     QAction *cancelAction() const { return cancel_action_; }
+    QAction *calculatorAction() const { return calculator_action_; }
     QCheckBox *allCodesBox() const { return all_codes_; }
     const std::optional<Analysis> &analysis() const { return analysis_; }
     bool busy() const { return waiting_; }
@@ -58,8 +63,13 @@ public:
 
     // The job that designs, off the GUI thread; control carries Cancel to the boards it draws
     // and their count back. Tests put a slow one here to see Cancel work.
-    std::function<std::variant<Analysis, Unmet>(const core::DesignSettings &, const core::MonteCarloControl &)>
+    using Entries = std::optional<std::array<std::string, core::entry_count>>;
+    std::function<std::variant<Analysis, Unmet>(const core::DesignSettings &, const Entries &,
+                                                const core::MonteCarloControl &)>
         designJob;
+
+    // Starts a program without a shell; tests put a recorder here.
+    std::function<bool(const QString &program, const QStringList &arguments)> startProgram;
 
 signals:
     void designFinished();
@@ -68,6 +78,9 @@ public slots:
     void design();
     void cancelDesign();
     void copySelection();
+    // The calculator with the design's six entries and the switches of the steps table's
+    // current row (none where no row is chosen).
+    void openInCalculator();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -83,7 +96,10 @@ private:
     void exportTable(bool json);
     void setCurrentFile(const QString &path);
     void updateRecentFiles();
-    void apply(std::variant<Analysis, Unmet> result);
+    // Designs off the GUI thread: afresh, or on a file's chosen values.
+    void start(const core::DesignSettings &settings, const Entries &entries);
+    // changes: a fresh design, which the saved file does not hold yet.
+    void apply(std::variant<Analysis, Unmet> result, bool changes);
     void showResults();
     void clearResults();
     void setBusy(bool busy);
@@ -107,6 +123,7 @@ private:
     QAction *design_action_ = nullptr;
     QAction *cancel_action_ = nullptr;
     QAction *save_action_ = nullptr;
+    QAction *calculator_action_ = nullptr;
     QMenu *recent_menu_ = nullptr;
 
     // What one design shares with its job: the stop flag and the boards drawn so far.

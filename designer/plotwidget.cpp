@@ -100,13 +100,15 @@ void paint_plot(QPainter &p, const QRectF &area, const PlotData &data, const QPa
             }
             p.setPen(QPen(fill, 1));
         }
-        p.setBrush(fill);
-        p.drawEllipse(QPointF(x_of(c.nominal), mid), 3.5, 3.5);
         if (c.target) {
             const double x = x_of(*c.target);
             p.setPen(QPen(ink, 1.5));
             p.drawLine(QPointF(x, mid - h / 2 - 4), QPointF(x, mid + h / 2 + 4));
         }
+        // The nominal output on top, ringed so that it shows on the target's line.
+        p.setPen(QPen(palette.color(QPalette::Base), 1.5));
+        p.setBrush(fill);
+        p.drawEllipse(QPointF(x_of(c.nominal), mid), 4, 4);
     }
     p.restore();
 }

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QAction>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
@@ -107,6 +108,7 @@ private slots:
     void plotDataOfTheBenchSupply();
     void copyRowsAsTabSeparated();
     void recentFilesAreRemembered();
+    void openInCalculator();
 
 private:
     QTemporaryDir dir_;
@@ -202,6 +204,8 @@ void TestDesignerWindow::saveThenOpenKeepsEveryField()
 
     Fixture g;
     QVERIFY(g.window.openFile(first));
+    QTRY_VERIFY(g.window.analysis().has_value());
+    QVERIFY(!g.window.isWindowModified());
     QVERIFY(g.window.windowTitle().startsWith("round.kavrel.json"));
     const QList<QLineEdit *> again = g.window.inputs()->findChildren<QLineEdit *>();
     QCOMPARE(again.size(), fields.size());
@@ -292,8 +296,9 @@ void TestDesignerWindow::cancelStopsALongRun()
     std::atomic<bool> ended{false};
     std::atomic<std::uint64_t> drawn{0};
     const auto real = f.window.designJob;
-    f.window.designJob = [&](const kavrel::core::DesignSettings &s, const kavrel::core::MonteCarloControl &c) {
-        auto result = real(s, c);
+    f.window.designJob = [&](const kavrel::core::DesignSettings &s, const MainWindow::Entries &e,
+                             const kavrel::core::MonteCarloControl &c) {
+        auto result = real(s, e, c);
         drawn = c.boards_done->load();
         ended = true;
         return result;
@@ -364,6 +369,7 @@ void TestDesignerWindow::boardsAndHeat()
     QVERIFY(text.contains("\"monte_carlo\":{\"boards\":20000,\"seed\":1,\"distribution\":\"normal\",\"band_pct\":1}"));
     Fixture g;
     QVERIFY(g.window.openFile(path));
+    QTRY_VERIFY(g.window.analysis().has_value());
     QCOMPARE(g.window.stepsModel()->table().rows[0][column("mc_mean")].value, t.rows[0][column("mc_mean")].value);
 }
 
@@ -380,6 +386,7 @@ void TestDesignerWindow::plotDataOfTheBenchSupply()
     file.close();
     Fixture f;
     QVERIFY(f.window.openFile(path));
+    QTRY_VERIFY(f.window.analysis().has_value());
     const PlotData &data = f.window.plot()->data();
     QCOMPARE(data.codes.size(), std::size_t(5));
     const char *names[] = {"none", "A", "AB", "ABC", "ABCD"};
@@ -433,6 +440,30 @@ void TestDesignerWindow::recentFilesAreRemembered()
     const QStringList recent = QSettings().value("recentFiles").toStringList();
     QVERIFY(!recent.isEmpty());
     QCOMPARE(recent.first(), QFileInfo(path).absoluteFilePath());
+}
+
+void TestDesignerWindow::openInCalculator()
+{
+    Fixture f;
+    QVERIFY(!f.window.calculatorAction()->isEnabled());  // nothing designed yet
+    QVERIFY(f.design());
+    QString program;
+    QStringList arguments;
+    f.window.startProgram = [&](const QString &p, const QStringList &a) {
+        program = p;
+        arguments = a;
+        return true;
+    };
+    f.window.stepsView()->setCurrentIndex(f.window.stepsModel()->index(2, 0));  // AB
+    f.window.calculatorAction()->trigger();
+    QVERIFY(program.endsWith("kavrel"));
+    QCOMPARE(arguments, (QStringList{"--r1=220", "--r2=2200", "--ra=13000", "--rb=5100", "--rc=1300", "--rd=820",
+                                     "--sa", "--sb"}));
+    QCOMPARE(calculator_arguments({"-5", "1", "2", "3", "4", "5"}, {false, false, true, true}),
+             (QStringList{"--r1=-5", "--r2=1", "--ra=2", "--rb=3", "--rc=4", "--rd=5", "--sc", "--sd"}));
+    f.window.startProgram = [](const QString &, const QStringList &) { return false; };
+    f.window.calculatorAction()->trigger();
+    QCOMPARE(f.problems.size(), 1);
 }
 
 QTEST_MAIN(TestDesignerWindow)
