@@ -13,15 +13,20 @@ namespace {
 std::string unmet_reason(const core::DesignSettings &s, const core::Unreachable &u)
 {
     auto target = [&](int k) {
-        const double v = k < 0 ? s.vout : s.steps[static_cast<std::size_t>(k)];
-        return (k < 0 ? std::string("The no-switch target (") : "Step " + std::to_string(k + 1) + " (") +
-               core::plain(v) + " V)";
+        if (k < 0)
+            return "The no-switch target (" + core::plain(s.vout) + " V)";
+        const auto at = static_cast<std::size_t>(k);
+        if (!s.targets.empty() && at < s.targets.size())
+            return "Target " + core::switch_letters(core::switches_of(s.targets[at].first)) + " (" +
+                   core::plain(s.targets[at].second) + " V)";
+        return "Step " + std::to_string(k + 1) + " (" + core::plain(at < s.steps.size() ? s.steps[at] : 0) + " V)";
     };
+    const std::string values = s.stock ? std::string("stock") : std::string(core::series_name(s.series));
     const core::Range &range = core::info(u.entry).range;
     const std::string limits = core::plain(range.lower) + " to " + core::plain(range.upper) + " ohm";
     switch (u.fault) {
     case core::DesignFault::no_r1_for_load:
-        return "No " + std::string(core::series_name(s.series)) + " value for R1 draws the minimum load of " +
+        return "No " + values + " value for R1 draws the minimum load of " +
                core::plain(s.min_load_ma) + " mA.";
     case core::DesignFault::r1_out_of_range:
         return "R1 must lie from " + limits + ".";
@@ -34,6 +39,21 @@ std::string unmet_reason(const core::DesignSettings &s, const core::Unreachable 
         return std::string(core::name_of(u.entry)) + " would need " +
                core::two_decimals(static_cast<double>(u.ideal)) + " ohm, outside " + limits +
                ": the targets are too far apart or too close together.";
+    case core::DesignFault::contradictory:
+        return target(u.target) + " is not below " + (u.other < 0 ? std::string("the no-switch target") : target(u.other)) +
+               ", which closes only some of its switches; closing more can only lower the output.";
+    case core::DesignFault::repeated_code:
+        return target(u.target) + ": its code is targeted twice.";
+    case core::DesignFault::unknown_code:
+        return target(u.target) + " is not a code of the four switches.";
+    case core::DesignFault::above_reach:
+        return target(u.target) + " is above what the largest " + values + " values can give with this R1.";
+    case core::DesignFault::below_reach:
+        return target(u.target) + " is below what the smallest " + values + " values can give with this R1.";
+    case core::DesignFault::no_values:
+        return "The stock list holds no value.";
+    case core::DesignFault::stopped:
+        return "The search was stopped before it found a set.";
     }
     return "The targets cannot be met.";
 }
@@ -52,8 +72,11 @@ std::variant<Analysis, Unmet> analyse(const core::DesignSettings &settings,
 {
     if (auto fault = core::settings_fault(settings))
         return Unmet{*fault};
-    const core::DesignRequest request = core::design_request(settings);
-    auto outcome = entries ? core::design_with(request, *entries) : core::design(request);
+    core::DesignRequest request = core::design_request(settings);
+    request.control.stop = control.cancel;  // Cancel stops a search as it stops the boards
+    auto outcome = entries ? core::design_again(settings, *entries, request.control) : core::design(request);
+    if (control.cancel && control.cancel->load())
+        return Unmet{"cancelled"};
     if (const auto *u = std::get_if<core::Unreachable>(&outcome))
         return Unmet{unmet_reason(settings, *u)};
 

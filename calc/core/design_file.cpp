@@ -489,15 +489,17 @@ Spread design_spread(const DesignSettings &s)
 }
 
 DesignOutcome design_again(const DesignSettings &settings,
-                           const std::array<std::string, entry_count> &entries)
+                           const std::array<std::string, entry_count> &chosen,
+                           const SearchControl &control)
 {
-    const DesignRequest request = design_request(settings);
+    DesignRequest request = design_request(settings);
+    request.control = control;
     if (request.search || request.search_r1 || !request.targets.empty()) {
         auto searched = design(request);
-        if (const auto *found = std::get_if<Design>(&searched); found && found->texts == entries)
+        if (const auto *found = std::get_if<Design>(&searched); found && found->texts == chosen)
             return searched;
     }
-    return design_with(request, entries);
+    return design_with(request, chosen);
 }
 
 std::vector<std::string> design_warnings(const Design &d)

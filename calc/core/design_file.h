@@ -113,7 +113,8 @@ struct DesignDocument {
 // was edited, and its figures are kept; otherwise, and for a design made one value at a time,
 // the file's values stand as chosen (design_with).
 DesignOutcome design_again(const DesignSettings &settings,
-                           const std::array<std::string, entry_count> &entries);
+                           const std::array<std::string, entry_count> &chosen,
+                           const SearchControl &control = {});
 
 // The design's warnings in words: codes whose outputs the window shows alike.
 std::vector<std::string> design_warnings(const Design &design);

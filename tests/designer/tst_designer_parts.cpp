@@ -27,7 +27,7 @@ ResultTable awkward_table()
 PlotData two_codes()
 {
     PlotData d;
-    d.codes = {{"none", 12, 11.8, 12.2, 12.0, false}, {"A", 9, 8.8, 9.2, 9.0, false}};
+    d.codes = {{"none", 12, 11.8, 12.2, 12.0, false, {}}, {"A", 9, 8.8, 9.2, 9.0, false, {}}};
     d.axis_min = 8;
     d.axis_max = 13;
     d.tick_step = 1;
