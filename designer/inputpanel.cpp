@@ -4,6 +4,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,6 +43,37 @@ QWidget *row_of(std::initializer_list<QWidget *> widgets)
 
 }  // namespace
 
+std::optional<QString> read_codes(const QString &text, std::vector<std::pair<core::SwitchCode, double>> &out)
+{
+    const QString wrong = QObject::tr("Targets for any codes are CODE=V pairs separated by commas, "
+                                      "the switches in order: A=12, AB=9, C=5.");
+    for (const QString &pair : text.split(',', Qt::SkipEmptyParts)) {
+        const auto parts = pair.split('=');
+        if (parts.size() != 2)
+            return wrong;
+        core::SwitchCode code = 0;
+        int last = -1;
+        for (const QChar c : parts[0].trimmed()) {
+            const int s = c.unicode() - 'A';
+            if (s <= last || s >= static_cast<int>(core::switch_count))
+                return wrong;
+            code |= 1U << s;
+            last = s;
+        }
+        const auto v = read_number(parts[1]);
+        if (code == 0 || !v)
+            return wrong;
+        for (const auto &[seen, volts] : out) {
+            if (seen == code)
+                return QObject::tr("The code %1 is targeted twice.").arg(parts[0].trimmed());
+        }
+        out.emplace_back(code, *v);
+    }
+    if (out.empty())
+        return wrong;
+    return std::nullopt;
+}
+
 std::optional<double> read_number(const QString &text)
 {
     const QByteArray bytes = text.trimmed().toLatin1();
@@ -47,6 +83,36 @@ std::optional<double> read_number(const QString &text)
     if (bytes.isEmpty() || result.ec != std::errc{} || result.ptr != end || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+void InputPanel::loadStock()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Stock values"), QString(),
+                                                      tr("Stock lists (*.txt *.csv);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QMessageBox::warning(this, tr("Cannot read the stock list"), file.errorString());
+        return;
+    }
+    const QByteArray bytes = file.read(1 << 20);
+    const auto read = core::read_stock(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (const auto *bad = std::get_if<core::BadStockLine>(&read)) {
+        QMessageBox::warning(this, tr("Cannot read the stock list"),
+                             bad->fault == core::StockFault::empty
+                                 ? tr("%1 holds no value.").arg(QFileInfo(path).fileName())
+                                 : tr("%1, line %2: \"%3\" is not a value from 1 to 100000 ohm.")
+                                       .arg(QFileInfo(path).fileName())
+                                       .arg(bad->line)
+                                       .arg(QString::fromStdString(bad->text)));
+        return;
+    }
+    QStringList texts;
+    for (const core::Value &v : std::get<core::Values>(read))
+        texts << QString::fromStdString(v.text);
+    stock_->setText(texts.join(QStringLiteral(", ")));
+    emit changed();
 }
 
 QLineEdit *InputPanel::field(const QString &accessible_name, const QString &tip)
@@ -66,21 +132,34 @@ InputPanel::InputPanel(QWidget *parent) : QWidget(parent)
     mode_ = new QComboBox;
     mode_->addItem(tr("Cumulative (A, A+B, ...)"));
     mode_->addItem(tr("Single (each switch alone)"));
+    mode_->addItem(tr("Any codes (A=12, AB=9, ...)"));
     mode_->setAccessibleName(tr("Steps are"));
     series_ = new QComboBox;
     for (const core::Series s : all_series)
         series_->addItem(QString::fromUtf8(core::series_name(s).data(),
                                            static_cast<qsizetype>(core::series_name(s).size())));
+    series_->addItem(tr("Stock"));
     series_->setAccessibleName(tr("Standard series"));
+    stock_ = field(tr("Stock values (ohm)"), tr("The values on hand, separated by commas; the design uses only them"));
+    stock_file_ = new QPushButton(tr("From &file..."));
+    stock_file_->setAccessibleName(tr("Read the stock values from a file"));
+    connect(stock_file_, &QPushButton::clicked, this, &InputPanel::loadStock);
+    connect(series_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const bool stock = index == static_cast<int>(all_series.size());
+        stock_->setEnabled(stock);
+        stock_file_->setEnabled(stock);
+    });
     r1_mode_ = new QComboBox;
     r1_mode_->addItem(tr("Fixed"));
     r1_mode_->addItem(tr("Auto"));
+    r1_mode_->addItem(tr("Search"));
     r1_mode_->setAccessibleName(tr("R1 is"));
-    r1_mode_->setToolTip(tr("Auto: the largest standard value whose divider current meets the minimum load"));
+    r1_mode_->setToolTip(tr("Auto: the largest value whose divider current meets the minimum load; "
+                            "Search: every such value, in the exact search"));
     r1_ = field(tr("R1 (ohm)"), tr("The upper resistor"));
     min_load_ = field(tr("Minimum load (mA)"), tr("The least current the regulator needs"));
-    search_ = new QCheckBox(tr("&Try neighbouring values"));
-    search_->setToolTip(tr("Keep the set of standard values with the smallest worst step error"));
+    search_ = new QCheckBox(tr("E&xact search: the best set there is"));
+    search_->setToolTip(tr("The set of values with the smallest worst error over every target, proven best"));
     tolerance_ = field(tr("Tolerance (%)"), tr("Of every resistor"));
     const QString vref_names[] = {tr("Vref minimum (V)"), tr("Vref typical (V)"), tr("Vref maximum (V)")};
     for (int k = 0; k < 3; ++k)
@@ -123,6 +202,7 @@ InputPanel::InputPanel(QWidget *parent) : QWidget(parent)
     auto *values = new QGroupBox(tr("Values"));
     auto *v = new QFormLayout(values);
     v->addRow(tr("&Series:"), series_);
+    v->addRow(tr("Stoc&k (ohm):"), row_of({stock_, stock_file_}));
     v->addRow(tr("R&1:"), row_of({r1_mode_, r1_}));
     v->addRow(tr("&Minimum load (mA):"), min_load_);
     v->addRow(search_);
@@ -178,7 +258,10 @@ std::variant<core::DesignSettings, InputError> InputPanel::settings() const
     if (!number(vout_, s.vout))
         return InputError{vout_, tr("The no-switch output needs a voltage such as 13.75.")};
     const QString steps = steps_->text().trimmed();
-    if (!steps.isEmpty()) {
+    if (mode_->currentIndex() == 2) {
+        if (auto bad = read_codes(steps, s.targets))
+            return InputError{steps_, *bad};
+    } else if (!steps.isEmpty()) {
         const QStringList parts = steps.split(',');
         if (parts.size() > 4)
             return InputError{steps_, tr("Give at most four step targets, one per switch.")};
@@ -189,10 +272,30 @@ std::variant<core::DesignSettings, InputError> InputPanel::settings() const
             s.steps.push_back(*v);
         }
     }
-    s.mode = mode_->currentIndex() == 1 ? core::StepMode::single : core::StepMode::cumulative;
-    s.series = all_series[static_cast<std::size_t>(std::max(0, series_->currentIndex()))];
+    s.mode = mode_->currentIndex() == 2   ? codes_mode_
+             : mode_->currentIndex() == 1 ? core::StepMode::single
+                                          : core::StepMode::cumulative;
+    const auto series_index = static_cast<std::size_t>(std::max(0, series_->currentIndex()));
+    if (series_index < all_series.size()) {
+        s.series = all_series[series_index];
+    } else {
+        s.series = stock_series_;
+        std::vector<std::string> stock;
+        for (const QString &part : stock_->text().split(',', Qt::SkipEmptyParts)) {
+            const auto v = read_number(part);
+            if (!v || !core::resistance_range.accepts(*v))
+                return InputError{stock_, tr("The stock values need resistances from 1 to 100000 ohm separated by commas.")};
+            stock.push_back(core::plain(*v));
+        }
+        if (stock.empty())
+            return InputError{stock_, tr("Give the values on hand, or choose a series.")};
+        s.stock = std::move(stock);
+    }
     if (r1_mode_->currentIndex() == 1) {
         s.r1.reset();
+    } else if (r1_mode_->currentIndex() == 2) {
+        s.r1.reset();
+        s.search_r1 = true;
     } else {
         double r1 = 0;
         if (!number(r1_, r1))
@@ -291,11 +394,25 @@ void InputPanel::setSettings(const core::DesignSettings &s)
     QStringList steps;
     for (const double step : s.steps)
         steps << text_of(step);
+    codes_mode_ = s.mode;
+    if (!s.targets.empty()) {
+        steps.clear();
+        for (const auto &[code, v] : s.targets)
+            steps << QString::fromStdString(core::switch_letters(core::switches_of(code))) + '=' + text_of(v);
+    }
     steps_->setText(steps.join(QStringLiteral(", ")));
-    mode_->setCurrentIndex(s.mode == core::StepMode::single ? 1 : 0);
-    series_->setCurrentIndex(static_cast<int>(std::find(all_series.begin(), all_series.end(), s.series) -
-                                              all_series.begin()));
-    r1_mode_->setCurrentIndex(s.r1 ? 0 : 1);
+    mode_->setCurrentIndex(!s.targets.empty() ? 2 : s.mode == core::StepMode::single ? 1 : 0);
+    stock_series_ = s.series;
+    series_->setCurrentIndex(s.stock ? static_cast<int>(all_series.size())
+                                     : static_cast<int>(std::find(all_series.begin(), all_series.end(), s.series) -
+                                                        all_series.begin()));
+    QStringList stock;
+    for (const std::string &v : s.stock.value_or(std::vector<std::string>{}))
+        stock << QString::fromStdString(v);
+    stock_->setText(stock.join(QStringLiteral(", ")));
+    stock_->setEnabled(s.stock.has_value());
+    stock_file_->setEnabled(s.stock.has_value());
+    r1_mode_->setCurrentIndex(s.search_r1 ? 2 : s.r1 ? 0 : 1);
     r1_->setEnabled(s.r1.has_value());
     r1_->setText(text_of(s.r1.value_or(220)));
     min_load_->setText(text_of(s.min_load_ma));

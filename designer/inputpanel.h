@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QPushButton;
 
 namespace kavrel::designer {
 
@@ -38,12 +39,14 @@ public:
     QLineEdit *r1Field() const { return r1_; }
     QLineEdit *toleranceField() const { return tolerance_; }
     QGroupBox *boardsGroup() const { return boards_group_; }
+    QLineEdit *stockField() const { return stock_; }
 
 signals:
     void changed();
 
 private:
     QLineEdit *field(const QString &accessible_name, const QString &tip);
+    void loadStock();
 
     QLineEdit *vout_;
     QLineEdit *steps_;
@@ -51,6 +54,13 @@ private:
     QComboBox *series_;
     QComboBox *r1_mode_;
     QLineEdit *r1_;
+    QLineEdit *stock_;
+    QPushButton *stock_file_;
+    // What the file said where the window shows something else in its place: the step mode
+    // beside targets for any codes, the series beside a stock list. Kept so a file saves back
+    // as it was read.
+    core::StepMode codes_mode_ = core::StepMode::cumulative;
+    core::Series stock_series_ = core::Series::E24;
     QLineEdit *min_load_;
     QCheckBox *search_;
     QLineEdit *tolerance_;
@@ -76,5 +86,8 @@ private:
 
 // A number as the design file writes it: the whole text, "." as the point, finite.
 std::optional<double> read_number(const QString &text);
+
+// Targets for any codes from "A=12, AB=9, C=5" into out; the message for a bad text.
+std::optional<QString> read_codes(const QString &text, std::vector<std::pair<core::SwitchCode, double>> &out);
 
 }  // namespace kavrel::designer

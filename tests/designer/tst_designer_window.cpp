@@ -133,20 +133,27 @@ void TestDesignerWindow::sameDocumentAsKavrelCalc_data()
     QTest::addColumn<QString>("steps");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("series");
-    QTest::addColumn<QString>("r1");  // "auto" or ohm
+    QTest::addColumn<QString>("r1");  // "auto", "search" or ohm
     QTest::addColumn<bool>("search");
+    QTest::addColumn<QString>("stock");  // the values on hand, or nothing for the series
     QTest::addColumn<QStringList>("args");
     QTest::newRow("the README's bench supply")
-        << "13.75" << "12, 9, 5, 3.3" << 0 << "E24" << "220" << false
+        << "13.75" << "12, 9, 5, 3.3" << 0 << "E24" << "220" << false << ""
         << QStringList{"--vout", "13.75", "--steps", "12,9,5,3.3"};
     QTest::newRow("E96, auto R1, searched")
-        << "15" << "12,9,5,3.3" << 0 << "E96" << "auto" << true
+        << "15" << "12,9,5,3.3" << 0 << "E96" << "auto" << true << ""
         << QStringList{"--vout", "15", "--steps", "12,9,5,3.3", "--series", "E96", "--r1", "auto", "--search"};
     QTest::newRow("single steps, R1 of 240")
-        << "12" << "9, 5" << 1 << "E12" << "240" << false
+        << "12" << "9, 5" << 1 << "E12" << "240" << false << ""
         << QStringList{"--vout", "12", "--steps", "9,5", "--single", "--series", "E12", "--r1", "240"};
-    QTest::newRow("no steps") << "5" << "" << 0 << "E6" << "220" << false
+    QTest::newRow("no steps") << "5" << "" << 0 << "E6" << "220" << false << ""
                               << QStringList{"--vout", "5", "--series", "E6"};
+    QTest::newRow("any codes, R1 searched")
+        << "13.75" << "A=12, AB=9, C=5" << 2 << "E12" << "search" << false << ""
+        << QStringList{"--vout", "13.75", "--targets", "A=12,AB=9,C=5", "--series", "E12", "--r1", "search"};
+    QTest::newRow("values on hand")
+        << "12" << "9, 5" << 0 << "Stock" << "220" << false << "220, 470, 1000, 1500, 2200, 3300, 4700, 10000"
+        << QStringList{"--vout", "12", "--steps", "9,5"};
 }
 
 void TestDesignerWindow::sameDocumentAsKavrelCalc()
@@ -157,16 +164,27 @@ void TestDesignerWindow::sameDocumentAsKavrelCalc()
     QFETCH(QString, series);
     QFETCH(QString, r1);
     QFETCH(bool, search);
+    QFETCH(QString, stock);
     QFETCH(QStringList, args);
+    if (!stock.isEmpty()) {
+        const QString list = dir_.filePath("stock.txt");
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(stock.split(", ").join('\n').toUtf8() + '\n');
+        file.close();
+        args << "--stock" << list;
+    }
     Fixture f;
     InputPanel *in = f.window.inputs();
     f.type(in->voutField(), vout);
     f.type(in->stepsField(), steps);
     in->modeField()->setCurrentIndex(mode);
     in->seriesField()->setCurrentText(series);
-    in->r1ModeField()->setCurrentIndex(r1 == "auto" ? 1 : 0);
-    if (r1 != "auto")
+    in->r1ModeField()->setCurrentIndex(r1 == "auto" ? 1 : r1 == "search" ? 2 : 0);
+    if (in->r1Field()->isEnabled())
         f.type(in->r1Field(), r1);
+    if (!stock.isEmpty())
+        f.type(in->stockField(), stock);
     in->findChild<QCheckBox *>()->setChecked(search);
     QVERIFY(f.design());
     const QString path = dir_.filePath("same.kavrel.json");
