@@ -157,6 +157,7 @@ public:
         subtree_.assign(slots_.size() + 1, 1);
         for (std::size_t level = slots_.size(); level-- > 0;)
             subtree_[level] = times(subtree_[level + 1], n);
+        hints_.assign(slots_.size(), request.values.size() / 2);
         lowest_ = request.values.front().ohm;
         highest_ = request.values.back().ohm;
     }
@@ -185,12 +186,16 @@ private:
     // every later one free.
     Bound bound_of(std::size_t t, const Lower &chosen, std::size_t assigned) const
     {
+        const Target &target = targets_[t];
+        if (decided(t, assigned)) {
+            const double e = error_pct(vout_of(r1_, chosen, target.code), target.vout);
+            return {e, e};
+        }
         Lower low = chosen, high = chosen;
         for (std::size_t level = assigned; level < slots_.size(); ++level) {
             low[slots_[level]] = lowest_;
             high[slots_[level]] = highest_;
         }
-        const Target &target = targets_[t];
         return {error_pct(vout_of(r1_, low, target.code), target.vout),
                 error_pct(vout_of(r1_, high, target.code), target.vout)};
     }
@@ -299,12 +304,36 @@ private:
         return out;
     }
 
-    // The first value at which target t's least error is not below zero (by bisection; the
-    // scan that starts there is correct from any start, this only makes it short).
+    // The first value at which target t's least error is not below zero, searched outwards
+    // from where it was for the last node of this level, then by bisection. The scan that
+    // starts there is correct from any start; this only makes it short.
     std::size_t sign_change(std::size_t level, Lower &chosen, std::size_t t)
     {
         const auto &values = request_.values;
-        std::size_t lo = 0, hi = values.size();
+        const std::size_t n = values.size();
+        const auto below = [&](std::size_t i) {
+            chosen[slots_[level]] = values[i].ohm;
+            return bound_of(t, chosen, level + 1).low < 0;
+        };
+        const std::size_t at = std::min(hints_[level], n - 1);
+        std::size_t lo = 0, hi = n, step = 1;
+        if (below(at)) {
+            lo = at + 1;
+            hi = std::min(n, lo);
+            while (hi < n && below(hi)) {
+                lo = hi + 1;
+                step *= 2;
+                hi = std::min(n, hi + step);
+            }
+        } else {
+            hi = at;
+            lo = hi >= step ? hi - step : 0;
+            while (lo > 0 && !below(lo)) {
+                hi = lo;
+                step *= 2;
+                lo = hi >= step ? hi - step : 0;
+            }
+        }
         while (lo < hi) {
             const std::size_t mid = lo + (hi - lo) / 2;
             chosen[slots_[level]] = values[mid].ohm;
@@ -314,7 +343,8 @@ private:
                 hi = mid;
         }
         chosen[slots_[level]] = 0;
-        return std::min(lo, values.size() - 1);
+        hints_[level] = std::min(lo, n - 1);
+        return hints_[level];
     }
 
     void descend(std::size_t level, Lower &chosen, const std::vector<Bound> &bounds)
@@ -369,6 +399,7 @@ private:
     const std::vector<Target> &targets_;
     std::vector<std::size_t> slots_;       // the lower-leg resistors in use, in order
     std::vector<std::uint64_t> subtree_;   // complete sets below one node of each level
+    std::vector<std::size_t> hints_;       // where each level's last scan started
     double lowest_ = 0, highest_ = 0;
     double r1_ = 0;
     bool have_best_ = false;
