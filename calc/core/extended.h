@@ -26,12 +26,16 @@
 
 namespace kavrel::core {
 
+// The type, its square root (rounded to nearest as the four operations are) and whether a
+// value is finite.
 #if KAVREL_HAVE_X87_LONG_DOUBLE && !defined(KAVREL_SOFT_EXTENDED)
 using extended = long double;
-inline constexpr bool extended_is_hardware = true;
+inline extended square_root(extended x) noexcept { return std::sqrt(x); }
+inline bool is_finite(extended x) noexcept { return std::isfinite(x); }
 #else
 using extended = SoftExtended;
-inline constexpr bool extended_is_hardware = false;
+constexpr extended square_root(extended x) noexcept { return sqrt(x); }
+constexpr bool is_finite(extended x) noexcept { return x.is_finite(); }
 #endif
 
 template <class Real>
@@ -40,15 +44,6 @@ inline constexpr extended reference_voltage = reference_voltage_in<extended>;
 
 // |x|; a zero or a NaN comes back as it is.
 constexpr extended magnitude(extended x) noexcept { return x < 0 ? -x : x; }
-
-// The square root, rounded to nearest as the four operations are, and whether x is finite.
-#if KAVREL_HAVE_X87_LONG_DOUBLE && !defined(KAVREL_SOFT_EXTENDED)
-inline extended square_root(extended x) noexcept { return std::sqrt(x); }
-inline bool is_finite(extended x) noexcept { return std::isfinite(x); }
-#else
-constexpr extended square_root(extended x) noexcept { return sqrt(x); }
-constexpr bool is_finite(extended x) noexcept { return x.is_finite(); }
-#endif
 
 // The formulas below for any arithmetic with these semantics, so that tests and the benchmark
 // can run the integer path beside the hardware one; Kavrel itself uses extended.
