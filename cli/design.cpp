@@ -3,6 +3,7 @@
 
 #include "commands.h"
 #include "number_option.h"
+#include "targets.h"
 #include "text.h"
 
 #include "calc/core/design.h"
@@ -134,7 +135,8 @@ std::string help_text()
     return filled(help_template, fields);
 }
 
-// "AB" -> 3, as switch_letters writes it: A..D in order, each once; nothing otherwise.
+}  // namespace
+
 std::optional<core::SwitchCode> code_from_letters(std::string_view letters)
 {
     core::SwitchCode code = 0;
@@ -171,6 +173,8 @@ std::optional<std::string> read_targets(std::string_view text, std::vector<core:
         at = end + 1;
     }
 }
+
+namespace {
 
 // The settings from the options, or the usage error's message.
 std::optional<std::string> read_settings(const Arguments &arguments, Settings &s)

@@ -10,16 +10,19 @@
 //     through the entry reader (bit for bit), lies in its range, and has as many parts as
 //     the option takes; a refused one gets a message that names the option and leaves the
 //     value as it was; and a plain decimal in range is never refused;
+//   - design's --targets likewise, pair by pair;
 //   - steps' options for the real board are read without a throw, and a refusal is a message.
 // The last bytes also give a value at or beside an end of a range (near_a_bound).
 
 #include "report.h"
 
+#include "calc/core/circuit.h"
 #include "calc/core/read_resistance.h"
 #include "cli/arguments.h"
 #include "cli/entry_options.h"
 #include "cli/number_option.h"
 #include "cli/steps_board.h"
+#include "cli/targets.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -68,7 +71,7 @@ std::vector<cli::OptionSpec> known_options()
         if (std::none_of(known.begin(), known.end(), [&](const auto &o) { return o.name == name; }))
             known.push_back({name, true});
     }
-    for (const auto name : {"iadj", "min-load", "format"})
+    for (const auto name : {"iadj", "min-load", "format", "targets"})
         known.push_back({name, true});
     known.push_back({"cumulative", false});
     known.push_back({"help", false, 'h'});
@@ -212,6 +215,64 @@ void check_number_option(const cli::Arguments &arguments, const Check &check, st
     }
 }
 
+// design's --targets: CODE=V pairs, each code A..D in order and once, each voltage up to what a
+// divider of entries can give. On a refusal the list may hold the pairs before the bad one:
+// the command stops there.
+void check_targets(const cli::Arguments &arguments, std::string_view input)
+{
+    const auto text = arguments.value("targets");
+    if (!text)
+        return;
+    const cli::PhysicalRange volts{{0, false},
+                                   {static_cast<double>(core::reference_voltage) *
+                                        (1 + core::resistance_range.upper / core::resistance_range.lower),
+                                    true},
+                                   "V"};
+    std::vector<core::Target> want;
+    bool valid = true;
+    bool doubtful = false;
+    for (const auto pair : parts(*text, ',')) {
+        const auto equals = pair.find('=');
+        const std::string_view letters = pair.substr(0, equals);
+        unsigned code = 0;
+        char last = 'A' - 1;
+        for (const char c : letters) {
+            valid = valid && c > last && c <= 'D';
+            last = c;
+            code |= 1U << ((c - 'A') & 7);
+        }
+        const auto value = equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
+        const auto significant = plain_decimal_digits(value);
+        valid = valid && !letters.empty() && equals != std::string_view::npos && significant;
+        if (!valid)
+            break;
+        const double v = reference_value(value, *significant);
+        doubtful = doubtful || !std::isfinite(v) || (v != 0 && std::fabs(v) < DBL_MIN) ||
+                   (v == 0 && value.find_first_of("123456789") < value.find_first_of("eE"));
+        valid = valid && within(v, volts) &&
+                std::none_of(want.begin(), want.end(), [&](const core::Target &t) { return t.code == code; });
+        want.push_back({static_cast<core::SwitchCode>(code), v});
+    }
+
+    std::vector<core::Target> got;
+    if (const auto message = cli::read_targets(*text, got)) {
+        if (!message->starts_with("--targets "))
+            fuzz::fail("--targets refused with \"" + *message + "\"", input);
+        if (valid && !doubtful)
+            fuzz::fail("--targets refused good pairs: \"" + *message + "\"", input);
+        return;
+    }
+    if (!valid || got.size() != want.size())
+        fuzz::fail("--targets accepted a text that is not good pairs", input);
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        if (got[k].code != want[k].code || got[k].vout != want[k].vout)
+            fuzz::fail("--targets read pair " + std::to_string(k + 1) + " as code " +
+                           std::to_string(got[k].code) + " at " +
+                           fuzz::hexfloat(static_cast<double>(got[k].vout)) + " V",
+                       input);
+    }
+}
+
 bool is_known(std::string_view name, bool with_value)
 {
     return std::any_of(known.begin(), known.end(), [&](const cli::OptionSpec &o) {
@@ -272,6 +333,7 @@ void check_parse(const std::vector<std::string> &words, cli::SingleDash single_d
         return;  // the numbers are the same either way
     for (const auto &check : checks)
         check_number_option(arguments, check, input);
+    check_targets(arguments, input);
     core::StepBoard board;
     if (const auto message = cli::read_board(arguments, board)) {
         if (!message->starts_with("--"))
