@@ -1,6 +1,6 @@
 // Kavrel Designer's window at work, on its real widgets (offscreen): the time from pressing
-// Design until the results are shown, for a design on E96 with four cumulative steps (goal:
-// within 100 ms), and while a million boards are drawn, the longest the window's event loop
+// Design until the results are shown, for a design on E96 with four cumulative steps, one
+// value at a time and by the exact search (goal: within 100 ms), and while a million boards are drawn, the longest the window's event loop
 // goes without turning (goal: no freeze a person would notice, under 100 ms).
 //
 //   kavrel-bench-designer [--runs N]
@@ -9,6 +9,7 @@
 #include "designer/mainwindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -80,15 +81,20 @@ int main(int argc, char **argv)
     in->seriesField()->setCurrentText("E96");
     set_text(in, "Tolerance (%)", "1");
 
-    std::vector<double> ms;
-    design_once(window);  // the first fills the caches; not counted
-    for (int k = 0; k < runs; ++k)
-        ms.push_back(design_once(window));
-    std::sort(ms.begin(), ms.end());
-    const double median = ms[ms.size() / 2];
-    std::printf("Design pressed until results shown, E96, four cumulative steps, %d runs:\n", runs);
-    std::printf("  median %.2f ms, min %.2f ms, max %.2f ms (goal <= %.0f ms) %s\n", median, ms.front(),
-                ms.back(), design_goal_ms, median <= design_goal_ms ? "met" : "MISSED");
+    for (const bool exact : {false, true}) {
+        in->findChild<QCheckBox *>()->setChecked(exact);  // the exact search
+        std::vector<double> ms;
+        design_once(window);  // the first fills the caches; not counted
+        for (int k = 0; k < runs; ++k)
+            ms.push_back(design_once(window));
+        std::sort(ms.begin(), ms.end());
+        const double median = ms[ms.size() / 2];
+        std::printf("Design pressed until results shown, E96, four cumulative steps, %s, %d runs:\n",
+                    exact ? "exact search" : "one value at a time", runs);
+        std::printf("  median %.2f ms, min %.2f ms, max %.2f ms (goal <= %.0f ms) %s\n", median, ms.front(),
+                    ms.back(), design_goal_ms, median <= design_goal_ms ? "met" : "MISSED");
+    }
+    in->findChild<QCheckBox *>()->setChecked(false);
 
     in->boardsGroup()->setChecked(true);
     set_text(in, "Boards", "1000000");
