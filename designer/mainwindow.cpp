@@ -450,7 +450,9 @@ void MainWindow::apply(std::variant<Analysis, Unmet> result, bool changes)
     double worst = 0;
     for (const CodeRow &row : analysis_->rows)
         worst = std::max(worst, std::abs(row.error_pct.value_or(0)));
-    status_->setText(tr("Designed: worst step error %1 %.").arg(QString::fromStdString(core::two_decimals(worst))));
+    const QString figure = QString::fromStdString(core::two_decimals(worst));
+    status_->setText(changes ? tr("Designed: worst step error %1 %.").arg(figure)
+                             : tr("Opened %1: worst step error %2 %.").arg(QFileInfo(path_).fileName(), figure));
     emit designFinished();
 }
 
