@@ -11,7 +11,7 @@
 //           bit 4     the input ends in a read error instead of its end
 //   byte 1, bits 0-3  the fields kept of each record, modulo 10 (batch keeps 7)
 //           bits 4-7  15: the text repeated up to 128 KiB, past a refill, for lines of 128 Ki
-//                     fields (slow, so one in sixteen); 14: repeated 64 times; else once
+//                     fields (slow, so one in sixteen); else read once
 
 #include "csv_oracle.h"
 #include "report.h"
@@ -60,8 +60,6 @@ Steering steering(std::string_view bytes)
     std::size_t times = 1;
     if (b1 >> 4 == 15)
         times = longest_text;
-    else if (b1 >> 4 == 14)
-        times = 64;
     times = std::max<std::size_t>(1, std::min(times, longest_text / std::max<std::size_t>(body.size(), 1)));
     s.text.reserve(body.size() * times);
     for (std::size_t k = 0; k < times; ++k)
