@@ -268,9 +268,27 @@ std::variant<core::Values, std::string> read_stock_file(const std::string &path)
            "; a value must lie from " + range_text(core::resistance_range);
 }
 
+// A voltage as the user would have typed it; a tiny or huge one in the shortest form, so
+// that 1e-300 does not come back as three hundred digits.
 std::string volts(core::extended v)
 {
-    return plain(static_cast<double>(v)) + " V";
+    const auto value = static_cast<double>(v);
+    std::string text = plain(value);
+    if (text.size() > 24)
+        text = shortest(value);
+    return text + " V";
+}
+
+// An ideal resistance with two decimals, or with three significant digits where two
+// decimals would round it to nothing.
+std::string ohms(double ideal)
+{
+    const std::string text = core::two_decimals(ideal);
+    if (text != "0.00" && text != "-0.00")
+        return text;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3g", ideal);
+    return buffer;
 }
 
 std::string target_name(const core::DesignRequest &r, int target)
@@ -336,7 +354,7 @@ std::string why(const core::DesignRequest &r, const core::Unreachable &u)
         if (owner && !(ideal > 0 && std::isfinite(ideal)))
             return head + " lies above what the standard values chosen before it give; the "
                           "step is too close to the one it follows";
-        return head + " needs " + core::two_decimals(ideal) + " ohm, outside " +
+        return head + " needs " + ohms(ideal) + " ohm, outside " +
                range_text(core::info(u.entry).range);
     }
     }

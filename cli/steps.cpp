@@ -291,6 +291,31 @@ std::string as_table(const std::vector<core::StepRow> &rows, std::span<const cor
     return out;
 }
 
+// What the overlaps call the row with no switch closed.
+constexpr std::string_view no_switch_name = "none";
+
+// A CSV cell cannot hold an empty name in a list, so the no-switch row is named "none" in
+// its switches cell, as the overlaps name it.
+std::string csv_cell(const core::StepColumn &column, const core::StepRow &row)
+{
+    const std::string text = cell_text(column, row, false);
+    return text.empty() && column.name == "switches" ? std::string(no_switch_name) : text;
+}
+
+// A JSON list holds the empty name: the overlaps name the no-switch row by its switches, "",
+// so that a script finds the row they mean.
+std::string json_cell(const core::StepColumn &column, const core::StepRow &row)
+{
+    core::Cell cell = column.value(row);
+    if (auto *list = std::get_if<std::vector<std::string>>(&cell); list && column.name == "overlaps") {
+        for (auto &name : *list) {
+            if (name == no_switch_name)
+                name.clear();
+        }
+    }
+    return json_value(cell);
+}
+
 std::string as_csv(const std::vector<core::StepRow> &rows, std::span<const core::StepColumn> columns)
 {
     std::string out;
@@ -301,7 +326,7 @@ std::string as_csv(const std::vector<core::StepRow> &rows, std::span<const core:
         for (std::size_t k = 0; k < columns.size(); ++k) {
             if (k)
                 out += ',';
-            append_csv_field(out, cell_text(columns[k], row, false));
+            append_csv_field(out, csv_cell(columns[k], row));
         }
         out += '\n';
     }
@@ -315,7 +340,7 @@ std::string as_json(const std::vector<core::StepRow> &rows, std::span<const core
         out += r ? ",\n" : "\n";
         for (std::size_t k = 0; k < columns.size(); ++k)
             out += (k ? ",\"" : "{\"") + std::string(columns[k].name) + "\":" +
-                   json_value(columns[k].value(rows[r]));
+                   json_cell(columns[k], rows[r]);
         out += '}';
     }
     return out + "\n]}\n";

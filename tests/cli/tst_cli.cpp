@@ -86,6 +86,7 @@ private slots:
     void table();
     void stepsJson();
     void stepsCsvAndTableShareColumns();
+    void stepsOverlapsNameTheirRows();
     void stepsBoardColumns_data();
     void stepsBoardColumns();
     void stepsBoardUsageErrors_data();
@@ -290,8 +291,47 @@ void TestCli::stepsCsvAndTableShareColumns()
     QCOMPARE(csv_lines[0], QByteArray("switches,radj,vout,vout_min,vout_typ,vout_max,divider_ma,"
                                       "p_r1_w,p_leg_w,p_r2_w,p_ra_w,p_rb_w,p_rc_w,p_rd_w,overlaps,warnings"));
     QCOMPARE(csv_lines[1].split(',').size(), 16);
-    QVERIFY(csv_lines[1].startsWith(",2200.00,12.71,"));
+    QVERIFY(csv_lines[1].startsWith("none,2200.00,12.71,"));
     QVERIFY(table_lines[1].startsWith("none      2200.00  12.71"));
+}
+
+void TestCli::stepsOverlapsNameTheirRows()
+{
+    // RA at 100 kohm barely moves A off the no-switch output: with 5 % resistors the two
+    // overlap, and a script must find each overlap's row by its switches.
+    const QStringList args{"steps", "--cumulative", "--tolerance", "5", "--ra", "100000", "--format"};
+    const QJsonArray rows = json_of(run(args + QStringList{"json"}))["rows"].toArray();
+    QSet<QString> names;
+    for (const auto &row : rows)
+        names << row.toObject()["switches"].toString();
+    QStringList named;
+    for (const auto &row : rows) {
+        for (const auto &other : row.toObject()["overlaps"].toArray()) {
+            QVERIFY2(names.contains(other.toString()), qPrintable(other.toString()));
+            named << other.toString();
+        }
+    }
+    QVERIFY(named.contains(QString()));
+
+    const Run csv = run(args + QStringList{"csv"});
+    QCOMPARE(csv.status, 0);
+    QList<QByteArray> lines = csv.out.trimmed().split('\n');
+    const int overlaps = lines.takeFirst().split(',').indexOf("overlaps");
+    QSet<QByteArray> csv_names;
+    for (const auto &line : lines)
+        csv_names << line.split(',').first();
+    QVERIFY(csv_names.contains("none"));
+    int found = 0;
+    for (const auto &line : lines) {
+        const QByteArray cell = line.split(',').value(overlaps);
+        if (cell.isEmpty())
+            continue;
+        for (const auto &other : cell.split(';')) {
+            QVERIFY2(csv_names.contains(other.trimmed()), line.constData());
+            ++found;
+        }
+    }
+    QCOMPARE(found, named.size());
 }
 
 void TestCli::stepsBoardColumns_data()
@@ -445,6 +485,11 @@ void TestCli::design()
         {{"--vout", "12", "--steps", "5,9"}, 1, unmet.arg("step 2 \\(9 V\\): not below step 1")},
         {{"--vout", "12", "--steps", "13", "--single"}, 1, unmet.arg("step 1 \\(13 V\\): not below the no-switch")},
         {{"--vout", "600"}, 1, unmet.arg("R2: .*needs 105380\\.00 ohm, outside 1 to 100000 ohm")},
+        // A hair above the reference: the value itself, not a rounded 0.00.
+        {{"--vout", "13.75", "--steps", "1.2500000001"}, 1, unmet.arg("RA: step 1 \\(1\\.2500000001 V\\) needs 1\\.76e-08 ohm, outside")},
+        // A tiny voltage in its short form, not three hundred digits.
+        {{"--vout", "13.75", "--steps", "1e-300"}, 1, "kavrel-calc: step 1 \\(1e-300 V\\): at or below the 1\\.25 V reference, which no divider can give\n"},
+        {{"--vout", "1e-300", "--search"}, 1, unmet.arg("the no-switch target \\(1e-300 V\\): at or below")},
         {{"--r1", "auto", "--min-load", "5000", "--vout", "12"}, 1, unmet.arg("R1: no E24 value")},
         {{"--steps", "5"}, 2, unmet.arg("--vout V is required")},
         {{"--vout", "12", "--steps", "9,8,7,6,5"}, 2, unmet.arg("one to four voltages")},
