@@ -22,21 +22,26 @@ using namespace kavrel::core;
 
 const std::vector<Target> bench_supply{{0, 13.75}, {1, 12}, {3, 9}, {7, 5}, {15, extended(33) / 10}};
 
+// Four resistors that are only ever closed together: a vast number of sets come close.
+const std::vector<Target> all_together{{0, 13.75}, {15, extended(33) / 10}};
+
 struct Case {
     Series series;
     bool search_r1;
-    double goal_ms;
+    double goal_ms;  // 0: no goal, the figure only
+    const std::vector<Target> *targets = &bench_supply;
 };
 const std::map<std::string, Case> cases{
     {"E96", {Series::E96, false, 100}},
     {"E192", {Series::E192, false, 1000}},
     {"E24, R1 searched", {Series::E24, true, 1000}},
+    {"E96, ABCD alone", {Series::E96, false, 0, &all_together}},
 };
 
 SearchRequest request_of(const Case &c)
 {
     SearchRequest r;
-    r.targets = bench_supply;
+    r.targets = *c.targets;
     if (!c.search_r1)
         r.r1 = 220;
     r.values = series_values(c.series);
@@ -89,6 +94,8 @@ BENCHMARK_CAPTURE(exact_search, E192, std::string("E192"))
     ->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(exact_search, E24_R1_searched, std::string("E24, R1 searched"))
     ->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(exact_search, E96_ABCD_alone, std::string("E96, ABCD alone"))
+    ->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 
 class SearchReporter : public kavrel::bench::MedianReporter {
 public:
@@ -113,16 +120,21 @@ public:
             std::printf("a brute force scores one set in %.1f ns\n", per_set);
         for (const auto &[name, key] : std::map<std::string, std::string>{
                  {"E96", "exact_search/E96"}, {"E192", "exact_search/E192"},
-                 {"E24, R1 searched", "exact_search/E24_R1_searched"}}) {
+                 {"E24, R1 searched", "exact_search/E24_R1_searched"},
+                 {"E96, ABCD alone", "exact_search/E96_ABCD_alone"}}) {
             const double ns = find(key);
             if (ns < 0 || !last.count(name))
                 continue;
             const SearchResult &r = last.at(name);
             const double sets = static_cast<double>(brute_force_sets(request_of(cases.at(name))));
             const double goal = cases.at(name).goal_ms;
-            std::printf("exact %-17s %8.2f ms (goal < %.0f ms) %s; worst error %.4f %%, %s\n",
-                        name.c_str(), ns / 1e6, goal, ns / 1e6 < goal ? "met" : "MISSED",
-                        r.score.worst, r.exact ? "proven" : "NOT PROVEN");
+            if (goal > 0)
+                std::printf("exact %-17s %8.2f ms (goal < %.0f ms) %s; worst error %.4f %%, %s\n",
+                            name.c_str(), ns / 1e6, goal, ns / 1e6 < goal ? "met" : "MISSED",
+                            r.score.worst, r.exact ? "proven" : "NOT PROVEN");
+            else
+                std::printf("exact %-17s %8.2f ms; worst error %.4f %%, %s\n", name.c_str(),
+                            ns / 1e6, r.score.worst, r.exact ? "proven" : "NOT PROVEN");
             std::printf("      %.3g sets a brute force walks, %llu examined (1 in %.3g), %llu pruned",
                         sets, static_cast<unsigned long long>(r.examined),
                         sets / static_cast<double>(r.examined),

@@ -18,6 +18,10 @@ constexpr std::size_t lower_count = 1 + switch_count;  // R2, RA..RD
 // under (100 + |e|) * 1e-15 percentage points; the slack is far above that.
 double slack(double error_pct) noexcept { return 1e-9 + 1e-12 * std::fabs(error_pct); }
 
+// The pair table holds n (n + 1) / 2 entries: up to E192's 961 values in the range, about
+// 17 MB. A longer stock list is searched level by level, as other codes are.
+constexpr std::size_t max_paired_values = 1024;
+
 // How many bounds are worked out between two looks at the stop flag.
 constexpr std::uint64_t poll_interval = 4096;
 
@@ -160,6 +164,8 @@ public:
         hints_.assign(slots_.size(), request.values.size() / 2);
         lowest_ = request.values.front().ohm;
         highest_ = request.values.back().ohm;
+        if (last_two_together() && request.values.size() <= max_paired_values)
+            build_pairs();
     }
 
     SearchOutcome run()
@@ -349,6 +355,10 @@ private:
 
     void descend(std::size_t level, Lower &chosen, const std::vector<Bound> &bounds)
     {
+        if (!pairs_.empty() && level + 2 == slots_.size()) {
+            pair_level(chosen, bounds);
+            return;
+        }
         auto nodes = children(level, chosen, bounds);
         const std::size_t slot = slots_[level];
         for (std::size_t k = 0; k < nodes.size(); ++k) {
@@ -366,6 +376,128 @@ private:
                 descend(level + 1, chosen, node.bounds);
         }
         chosen[slot] = 0;
+    }
+
+    // Whether the last two resistors sit in the same codes: then every output that depends on
+    // them depends on the two through their conductances' sum alone (up to the rounding), and
+    // the last two levels are searched as one over the pairs sorted by that sum.
+    bool last_two_together() const
+    {
+        if (slots_.size() < 3)  // R2 sits in the no-switch code alone
+            return false;
+        const unsigned p = 1U << slots_[slots_.size() - 2], q = 1U << slots_.back();
+        for (const Target &t : targets_) {
+            const unsigned slots = slots_of(t.code);
+            if (((slots & p) != 0) != ((slots & q) != 0))
+                return false;
+        }
+        return true;
+    }
+
+    void build_pairs()
+    {
+        const auto &values = request_.values;
+        const std::size_t n = values.size();
+        pairs_.reserve(n * (n + 1) / 2);
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = i; j < n; ++j)
+                pairs_.push_back({1 / extended(values[i].ohm) + 1 / extended(values[j].ohm),
+                                  static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)});
+        }
+        std::sort(pairs_.begin(), pairs_.end(),
+                  [](const Pair &a, const Pair &b) { return a.conductance < b.conductance; });
+    }
+
+    // The last two levels at once. A set can rank before the best found only if each target on
+    // the two has |error| within the best worst error, and, where the decided targets already
+    // reach that worst, within what the best's sum of squares leaves. That gives each target a
+    // window on the total conductance of its lower leg, and so on the pair's sum; the window is
+    // widened by far more than the roundings can move an output, and only pairs inside it are
+    // scored.
+    void pair_level(Lower &chosen, const std::vector<Bound> &bounds)
+    {
+        const std::size_t level = slots_.size() - 2;
+        const std::size_t p = slots_[level], q = slots_[level + 1];
+        const auto &values = request_.values;
+        const std::uint64_t n = values.size();
+        extended lowest = pairs_.front().conductance, highest = pairs_.back().conductance;
+        bool empty = false;
+        if (have_best_) {
+            double limit = best_.score.worst;
+            double worst_exact = 0;
+            extended squares = 0;
+            for (std::size_t t = 0; t < targets_.size(); ++t) {
+                if (decided(t, level)) {
+                    const double e = std::fabs(bounds[t].low);
+                    worst_exact = std::max(worst_exact, e);
+                    squares += static_cast<extended>(e) * e;
+                }
+            }
+            if (worst_exact > best_.score.worst) {
+                empty = true;
+            } else if (worst_exact >= best_.score.worst) {
+                const extended room = best_.score.squares * (1 + extended(1) / 1e12) - squares;
+                if (room < 0)
+                    empty = true;
+                else
+                    limit = std::min(limit, static_cast<double>(square_root(room)));
+            }
+            limit += slack(limit);
+            for (std::size_t t = 0; t < targets_.size() && !empty; ++t) {
+                if (decided(t, level))
+                    continue;
+                // The rest of the target's leg, as conductance.
+                extended rest = 0;
+                const unsigned slots = slots_of(targets_[t].code);
+                for (std::size_t s = 0; s < lower_count; ++s) {
+                    if ((slots & (1U << s)) && s != p && s != q)
+                        rest += 1 / extended(chosen[s]);
+                }
+                const extended r1 = r1_, vout = targets_[t].vout;
+                const extended high_radj = r1 * (vout * (1 + extended(limit) / 100) / reference_voltage - 1);
+                const extended low_radj = r1 * (vout * (1 - extended(limit) / 100) / reference_voltage - 1);
+                // The roundings of the leg move a conductance by under 1e-15 of itself.
+                const extended margin = extended(1) / 1e9;
+                lowest = std::max(lowest, (1 - margin) / high_radj - rest);
+                if (low_radj > 0)
+                    highest = std::min(highest, (1 + margin) / low_radj - rest);
+                empty = highest < lowest;
+            }
+        }
+        std::uint64_t tried = 0;
+        if (!empty) {
+            const auto from = std::lower_bound(pairs_.begin(), pairs_.end(), lowest,
+                [](const Pair &a, const extended &g) { return a.conductance < g; });
+            const auto to = std::upper_bound(from, pairs_.end(), highest,
+                [](const extended &g, const Pair &a) { return g < a.conductance; });
+            for (auto it = from; it != to && !stopped_; ++it) {
+                try_pair(chosen, bounds, level, it->first, it->second, tried);
+                if (it->first != it->second)
+                    try_pair(chosen, bounds, level, it->second, it->first, tried);
+            }
+        }
+        if (!stopped_)
+            pruned_ = plus(pruned_, times(n, n) - tried);
+        chosen[p] = chosen[q] = 0;
+    }
+
+    void try_pair(Lower &chosen, const std::vector<Bound> &bounds, std::size_t level,
+                  std::uint32_t first, std::uint32_t second, std::uint64_t &tried)
+    {
+        poll();
+        ++tried;
+        chosen[slots_[level]] = request_.values[first].ohm;
+        chosen[slots_[level + 1]] = request_.values[second].ohm;
+        Node node{second, 0, 0, 0, bounds};
+        for (std::size_t t = 0; t < targets_.size(); ++t) {
+            if (!decided(t, level))
+                node.bounds[t] = bound_of(t, chosen, level + 2);
+        }
+        judge(node, level + 2);
+        if (hopeless(node))
+            pruned_ = plus(pruned_, 1);
+        else
+            consider(chosen, node);
     }
 
     void consider(const Lower &chosen, const Node &node)
@@ -400,6 +532,11 @@ private:
     std::vector<std::size_t> slots_;       // the lower-leg resistors in use, in order
     std::vector<std::uint64_t> subtree_;   // complete sets below one node of each level
     std::vector<std::size_t> hints_;       // where each level's last scan started
+    struct Pair {
+        extended conductance;  // 1/a + 1/b
+        std::uint32_t first, second;  // value indices, first <= second
+    };
+    std::vector<Pair> pairs_;             // sorted by conductance; empty unless the last two go together
     double lowest_ = 0, highest_ = 0;
     double r1_ = 0;
     bool have_best_ = false;

@@ -17,6 +17,9 @@
 // resistor at the smallest and at the largest value, and scanning one resistor upwards, once
 // that least output is too high for a target, no larger value can do better. The arithmetic
 // rounds at each step; the bounds allow for that with a margin far above its last bits.
+// Where the last two resistors sit in the same codes, the outputs depend on the two through
+// the sum of their conductances, so the pairs are sorted by it once and only those whose sum
+// lies in the window a better set needs are scored.
 
 #include "circuit.h"
 #include "extended.h"

@@ -182,6 +182,15 @@ void TestSearch::sameAsBruteForce_data()
     QTest::newRow("stock, R1 searched among it")
         << Case{{{0, 5}, {1, extended(33) / 10}, {2, 2.5}}, std::nullopt, 5,
                 stock({"100", "120", "150", "180", "220", "270", "330", "390", "470", "1000"})};
+    // The last two resistors only ever closed together: searched as pairs.
+    const Values shelf = stock({"100", "220", "330", "470", "680", "1000", "1500", "2200", "3300",
+                                "4700", "6800", "10000", "22000"});
+    QTest::newRow("stock, four resistors only together")
+        << Case{{{0, 13.75}, {15, extended(33) / 10}}, 220, 10, shelf};
+    QTest::newRow("stock, a step, then the other three together")
+        << Case{{{0, 12}, {1, 9}, {14, 5}}, 240, 10, shelf};
+    QTest::newRow("stock, C and D together in two codes, R1 searched")
+        << Case{{{0, 9}, {12, 5}, {13, 4}}, std::nullopt, 2, shelf};
     QTest::newRow("stock: the exact answer, R2 = R1")
         << Case{{{0, 2.5}, {1, 1.875}}, std::nullopt, 1, stock({"100", "200", "300", "47.5"})};
 }
