@@ -50,6 +50,8 @@ std::string unmet_reason(const core::DesignSettings &s, const core::Unreachable 
         return target(u.target) + " is above what the largest " + values + " values can give with this R1.";
     case core::DesignFault::below_reach:
         return target(u.target) + " is below what the smallest " + values + " values can give with this R1.";
+    case core::DesignFault::value_out_of_range:
+        return "A stock value lies outside " + limits + ".";
     case core::DesignFault::no_values:
         return "The stock list holds no value.";
     case core::DesignFault::stopped:

@@ -31,6 +31,8 @@ struct Expected {
 Expected second_reading(std::string_view bytes)
 {
     Expected want;
+    if (bytes.size() >= 3 && bytes[0] == '\xEF' && bytes[1] == '\xBB' && bytes[2] == '\xBF')
+        bytes = bytes.substr(3);
     std::string line;
     int number = 1;
     bool in_comment = false;

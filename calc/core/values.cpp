@@ -28,6 +28,10 @@ std::variant<Values, BadStockLine> read_stock(std::string_view contents)
     const Range range = resistance_range;
     Values out;
     int number = 0;
+    // Spreadsheets and some editors start a saved text file with the UTF-8 byte-order mark.
+    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+    if (contents.substr(0, byte_order_mark.size()) == byte_order_mark)
+        contents.remove_prefix(byte_order_mark.size());
     while (!contents.empty()) {
         const auto end = contents.find('\n');
         std::string_view line = contents.substr(0, end);

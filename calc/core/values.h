@@ -37,7 +37,8 @@ struct BadStockLine {
 };
 
 // One value a line, read as an entry reads it; blank lines and "#" comments (to the end of
-// the line) are skipped, and a value given twice counts once.
+// the line) are skipped, and a value given twice counts once. A UTF-8 byte-order mark at the
+// very start is skipped.
 //
 //   "4.7\n10000  # two on the shelf\n\n"  -> 4.7, 10000
 //   "220 ohm"                             -> 220 (the reader stops at the first letter)

@@ -344,6 +344,10 @@ void TestSearch::stockLists_data()
     QTest::newRow("above 100 kohm") << "220\n\n150000\n" << QStringList{} << 3;
     QTest::newRow("below 1 ohm") << "0.5" << QStringList{} << 1;
     QTest::newRow("comments only") << "# empty\n\n" << QStringList{} << 0;
+    QTest::newRow("a spreadsheet's byte-order mark first")
+        << QString::fromUtf8("\xEF\xBB\xBF" "220\r\n1000\r\n") << QStringList{"220", "1000"} << 0;
+    QTest::newRow("a byte-order mark further on is text")
+        << QString::fromUtf8("220\n\xEF\xBB\xBF" "1000\n") << QStringList{} << 2;
 }
 
 void TestSearch::stockLists()
