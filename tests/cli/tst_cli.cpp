@@ -316,7 +316,7 @@ void TestCli::stepsOverlapsNameTheirRows()
     const Run csv = run(args + QStringList{"csv"});
     QCOMPARE(csv.status, 0);
     QList<QByteArray> lines = csv.out.trimmed().split('\n');
-    const int overlaps = lines.takeFirst().split(',').indexOf("overlaps");
+    const qsizetype overlaps = lines.takeFirst().split(',').indexOf("overlaps");
     QSet<QByteArray> csv_names;
     for (const auto &line : lines)
         csv_names << line.split(',').first();
