@@ -1,6 +1,7 @@
 #include "text.h"
 
 #include "calc/core/json.h"
+#include "calc/core/read_resistance.h"
 
 #include <algorithm>
 #include <charconv>
@@ -62,12 +63,15 @@ std::string in_quotes(std::string_view text, char quote, std::size_t longest, Es
 
 std::optional<double> parse_number(std::string_view text)
 {
+    // from_chars decides what is a plain decimal and refuses what no double holds; the value is
+    // the entry reader's, so a number given as an option is the number the same text is in
+    // the window, even beyond the 19 significant digits that reader keeps.
     double value = 0;
     const char *end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
     if (text.empty() || result.ec != std::errc{} || result.ptr != end || !std::isfinite(value))
         return std::nullopt;
-    return value;
+    return core::read_resistance(text);
 }
 
 std::optional<std::vector<double>> parse_numbers(std::string_view text, char sep)

@@ -16,8 +16,8 @@ using core::plain;
 using core::shortest;
 using core::switch_letters;
 
-// An option's number, the whole text in the plain decimal form ("1.25", "0.5", "1e-3");
-// nothing for anything else, infinity and not-a-number included.
+// An option's number, the whole text in the plain decimal form ("1.25", "0.5", "1e-3"), read
+// as an entry reads it; nothing for anything else, infinity and not-a-number included.
 std::optional<double> parse_number(std::string_view text);
 
 // Numbers separated by sep ("1.2:1.25:1.3" with ':'), or nothing when any one is not.

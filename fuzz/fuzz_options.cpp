@@ -32,7 +32,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -118,17 +117,10 @@ std::optional<int> plain_decimal_digits(std::string_view text)
     return significant;
 }
 
-// The entry reader keeps 19 significant digits; beyond that the options may round on the
-// later ones too, and the reference is then the C library's correctly rounded reading.
-constexpr int entry_reader_digits = 19;
-
-double reference_value(std::string_view text, int significant)
+// An accepted option value is what the same text is in an entry, however many digits it has.
+double reference_value(std::string_view text)
 {
-    if (significant <= entry_reader_digits)
-        return core::read_resistance(text);
-    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
-    const std::string terminated(text);
-    return strtod_l(terminated.c_str(), nullptr, c_locale);
+    return core::read_resistance(text);
 }
 
 std::vector<std::string_view> parts(std::string_view text, char sep)
@@ -188,7 +180,7 @@ void check_number_option(const cli::Arguments &arguments, const Check &check, st
             plain = false;
             continue;
         }
-        const double v = reference_value(piece, *significant);
+        const double v = reference_value(piece);
         want.push_back(v);
         in_range = in_range && within(v, option.range);
         const bool underflow = v == 0 && piece.find_first_of("123456789") < piece.find_first_of("eE");
@@ -246,7 +238,7 @@ void check_targets(const cli::Arguments &arguments, std::string_view input)
         valid = valid && !letters.empty() && equals != std::string_view::npos && significant;
         if (!valid)
             break;
-        const double v = reference_value(value, *significant);
+        const double v = reference_value(value);
         doubtful = doubtful || !std::isfinite(v) || (v != 0 && std::fabs(v) < DBL_MIN) ||
                    (v == 0 && value.find_first_of("123456789") < value.find_first_of("eE"));
         valid = valid && within(v, volts) &&

@@ -3,6 +3,10 @@
 
 #include "cli/text.h"
 
+#include "calc/core/read_resistance.h"
+
+#include <cstring>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
@@ -19,6 +23,8 @@ private slots:
     void quotedMessageText();
     void csvField_data();
     void csvField();
+    void optionNumber_data();
+    void optionNumber();
 };
 
 void TestCliText::jsonString_data()
@@ -112,6 +118,40 @@ void TestCliText::csvField()
     std::string out = "x,";
     append_csv_field(out, std::string_view(field.constData(), field.size()));
     QCOMPARE(QByteArray::fromStdString(out), "x," + written);
+}
+
+void TestCliText::optionNumber_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("plain") << QByteArray("1.25") << true;
+    QTest::newRow("exponent") << QByteArray("1e-3") << true;
+    QTest::newRow("negative") << QByteArray("-40") << true;
+    QTest::newRow("no leading digit") << QByteArray(".5") << true;
+    // Just above halfway between 1 and 1 + 2^-52: rounding on every digit gives 1 + 2^-52,
+    // the window's 19 significant digits give 1
+    QTest::newRow("beyond 19 significant digits")
+        << QByteArray("1.000000000000000111022302462515654042363166809082031250001") << true;
+    QTest::newRow("many integer digits") << QByteArray("12345678901234567890123") << true;
+    QTest::newRow("decimal comma") << QByteArray("1,5") << false;
+    QTest::newRow("a unit after it") << QByteArray("10k") << false;
+    QTest::newRow("leading plus") << QByteArray("+5") << false;
+    QTest::newRow("empty") << QByteArray("") << false;
+    QTest::newRow("infinity") << QByteArray("inf") << false;
+    QTest::newRow("beyond a double") << QByteArray("1e999") << false;
+}
+
+void TestCliText::optionNumber()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, accepted);
+    const std::string_view view(text.constData(), static_cast<std::size_t>(text.size()));
+    const auto number = parse_number(view);
+    QCOMPARE(number.has_value(), accepted);
+    if (accepted) {
+        const double entry = kavrel::core::read_resistance(view);
+        QVERIFY2(std::memcmp(&*number, &entry, sizeof entry) == 0, text.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliText)
