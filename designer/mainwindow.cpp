@@ -192,7 +192,13 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     newFile();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // A design still running would keep the program alive after its window is gone: the
+    // thread pool waits for its jobs at exit.
+    if (run_)
+        run_->cancel = true;
+}
 
 void MainWindow::createActions()
 {

@@ -104,6 +104,7 @@ private slots:
     void badInputIsNamed();
     void unmetTargetsAreReported();
     void cancelStopsALongRun();
+    void closingStopsARun();
     void boardsAndHeat();
     void plotDataOfTheBenchSupply();
     void copyRowsAsTabSeparated();
@@ -338,6 +339,32 @@ void TestDesignerWindow::cancelStopsALongRun()
     QVERIFY2(drawn < 100000000, qPrintable(QString::number(drawn)));
     QCoreApplication::processEvents();
     QCOMPARE(f.window.analysis()->design.texts, earlier);  // the cancelled design is not applied
+}
+
+void TestDesignerWindow::closingStopsARun()
+{
+    // The program must not stay on after its window, drawing boards nobody will see.
+    auto f = std::make_unique<Fixture>();
+    QVERIFY(f->active);
+    std::atomic<bool> ended{false};
+    std::atomic<std::uint64_t> drawn{0};
+    f->window.designJob = [&ended, &drawn, real = f->window.designJob](const kavrel::core::DesignSettings &s,
+                                                                       const MainWindow::Entries &e,
+                                                                       const kavrel::core::MonteCarloControl &c) {
+        auto result = real(s, e, c);
+        drawn = c.boards_done->load();
+        ended = true;
+        return result;
+    };
+    f->window.inputs()->boardsGroup()->setChecked(true);
+    const auto fields = f->window.inputs()->findChildren<QLineEdit *>();
+    f->type(*std::find_if(fields.begin(), fields.end(), [](QLineEdit *e) { return e->accessibleName() == "Boards"; }),
+            "100000000");
+    QTest::keyClick(&f->window, Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(f->window.busy());
+    f.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(ended.load(), 20000);
+    QVERIFY2(drawn < 100000000, qPrintable(QString::number(drawn)));
 }
 
 void TestDesignerWindow::boardsAndHeat()
