@@ -141,7 +141,7 @@ InputPanel::InputPanel(QWidget *parent) : QWidget(parent)
     series_->addItem(tr("Stock"));
     series_->setAccessibleName(tr("Standard series"));
     stock_ = field(tr("Stock values (ohm)"), tr("The values on hand, separated by commas; the design uses only them"));
-    stock_file_ = new QPushButton(tr("From &file..."));
+    stock_file_ = new QPushButton(tr("From f&ile..."));
     stock_file_->setAccessibleName(tr("Read the stock values from a file"));
     connect(stock_file_, &QPushButton::clicked, this, &InputPanel::loadStock);
     connect(series_, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -218,8 +218,8 @@ InputPanel::InputPanel(QWidget *parent) : QWidget(parent)
     b->addRow(tr("Switch o&n-resistance (ohm):"), ron_);
     b->addRow(tr("Vin mi&n : max (V):"), row_of({vin_[0], vin_[1]}));
     b->addRow(tr("&Load (mA):"), load_);
-    b->addRow(tr("Dro&pout (V):"), dropout_);
-    b->addRow(tr("T&heta-ja (C/W):"), theta_ja_);
+    b->addRow(tr("Dr&opout (V):"), dropout_);
+    b->addRow(tr("Theta-&ja (C/W):"), theta_ja_);
     b->addRow(tr("Am&bient (C):"), ta_);
     b->addRow(tr("&Junction limit (C):"), tj_max_);
     b->addRow(tr("Input-output &limit (V):"), vdiff_max_);
@@ -230,8 +230,8 @@ InputPanel::InputPanel(QWidget *parent) : QWidget(parent)
     boards_group_->setChecked(false);
     connect(boards_group_, &QGroupBox::toggled, this, &InputPanel::changed);
     auto *m = new QFormLayout(boards_group_);
-    m->addRow(tr("Boar&ds:"), boards_);
-    m->addRow(tr("S&eed:"), seed_);
+    m->addRow(tr("Bo&ards:"), boards_);
+    m->addRow(tr("&Seed:"), seed_);
     m->addRow(tr("Distrib&ution:"), distribution_);
     m->addRow(tr("&Yield band (%):"), band_);
 

@@ -101,7 +101,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     };
 
     inputs_ = new InputPanel;
-    design_button_ = new QPushButton(tr("&Design"));
+    design_button_ = new QPushButton(tr("Desi&gn"));
     design_button_->setDefault(true);
     auto *left = new QWidget;
     auto *left_layout = new QVBoxLayout(left);
@@ -124,8 +124,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     tabs_ = new QTabWidget;
     tabs_->addTab(steps_view_, tr("&Steps"));
     tabs_->addTab(values_view_, tr("&Values"));
-    tabs_->addTab(plot_view_, tr("Plot &data"));
-    all_codes_ = new QCheckBox(tr("Show all &16 codes"));
+    tabs_->addTab(plot_view_, tr("&Plot data"));
+    all_codes_ = new QCheckBox(tr("Show all 16 &codes"));
     auto *results = new QWidget;
     auto *results_layout = new QVBoxLayout(results);
     results_layout->setContentsMargins(0, 0, 0, 0);

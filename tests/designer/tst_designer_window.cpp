@@ -18,6 +18,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -110,6 +112,8 @@ private slots:
     void copyRowsAsTabSeparated();
     void recentFilesAreRemembered();
     void openInCalculator();
+    void menusOpenByTheirLetter_data();
+    void menusOpenByTheirLetter();
 
 private:
     QTemporaryDir dir_;
@@ -509,6 +513,38 @@ void TestDesignerWindow::openInCalculator()
     f.window.startProgram = [](const QString &, const QStringList &) { return false; };
     f.window.calculatorAction()->trigger();
     QCOMPARE(f.problems.size(), 1);
+}
+
+void TestDesignerWindow::menusOpenByTheirLetter_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("key");
+    QTest::newRow("File") << QStringLiteral("&File") << int(Qt::Key_F);
+    QTest::newRow("Edit") << QStringLiteral("&Edit") << int(Qt::Key_E);
+    QTest::newRow("Design") << QStringLiteral("&Design") << int(Qt::Key_D);
+    QTest::newRow("Help") << QStringLiteral("&Help") << int(Qt::Key_H);
+}
+
+// A field, button or tab with a menu's letter would take Alt+letter from the menu bar, and
+// the menu could not be reached from the keyboard at all.
+void TestDesignerWindow::menusOpenByTheirLetter()
+{
+    QFETCH(QString, menu);
+    QFETCH(int, key);
+    Fixture f;
+    QVERIFY(f.active);
+    // Every control enabled, so that each one's letter counts.
+    f.window.inputs()->seriesField()->setCurrentIndex(f.window.inputs()->seriesField()->count() - 1);
+    f.window.inputs()->boardsGroup()->setChecked(true);
+    QAction *title = nullptr;
+    for (QAction *action : f.window.menuBar()->actions()) {
+        if (action->text() == menu)
+            title = action;
+    }
+    QVERIFY(title && title->menu());
+    QTest::keyClick(&f.window, static_cast<Qt::Key>(key), Qt::AltModifier);
+    QTRY_VERIFY(title->menu()->isVisible());
+    title->menu()->close();
 }
 
 QTEST_MAIN(TestDesignerWindow)
