@@ -105,5 +105,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${KAVREL_WEBSITE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The designer's icon is an SVG drawing, read through the SVG icon plugin in libqt6svg6.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-wine, libqt6svg6")
+# Qt's Wayland plugin, for a Wayland session with no X display; elsewhere both windows run on X11.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -26,7 +26,7 @@ rm -f "$build"/kavrel_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(realpath "$build/kavrel_${version}_$(dpkg --print-architecture).deb")
 echo "package: $deb"
-dpkg-deb -f "$deb" Package Version Depends
+dpkg-deb -f "$deb" Package Version Depends Recommends
 
 # What the package holds, and which of those paths this machine had before (shared folders).
 mapfile -t paths < <(dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -e 's|^\./|/|' -e 's|/$||' | grep -v '^/\?$')
