@@ -257,6 +257,7 @@ void MainWindow::newFile()
     example.steps = {12, 9, 5, 3.3};
     inputs_->setSettings(example);
     clearResults();
+    opened_text_.clear();
     setCurrentFile(QString());
 }
 
@@ -290,6 +291,8 @@ bool MainWindow::openFile(const QString &path)
     cancelDesign();
     inputs_->setSettings(doc.settings);
     clearResults();
+    opened_text_ = bytes;
+    opened_settings_ = doc.settings;
     setCurrentFile(path);
     if (doc.entries)
         start(doc.settings, doc.entries);
@@ -323,9 +326,10 @@ bool MainWindow::saveFile(const QString &path)
     const auto &s = std::get<core::DesignSettings>(settings);
     // Results go in only while they are the inputs' own.
     const core::Design *design = analysis_ && analysis_->settings == s ? &analysis_->design : nullptr;
-    const std::string text = core::design_file_text(s, design);
+    const bool as_opened = !design && !opened_text_.isEmpty() && opened_settings_ == s;
+    const QByteArray text = as_opened ? opened_text_ : QByteArray::fromStdString(core::design_file_text(s, design));
     QString error;
-    if (!write_file(path, QByteArray::fromStdString(text), &error)) {
+    if (!write_file(path, text, &error)) {
         reportProblem(tr("Cannot save the design"), tr("%1: %2").arg(QFileInfo(path).fileName(), error));
         return false;
     }

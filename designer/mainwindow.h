@@ -137,6 +137,10 @@ private:
 
     std::optional<Analysis> analysis_;
     QString path_;
+    // The file as opened, saved as it is while its own results have not been worked out again
+    // (a cancelled open), so that Save does not drop the values it holds.
+    QByteArray opened_text_;
+    core::DesignSettings opened_settings_;
     unsigned generation_ = 0;  // a finished design is applied only if no later one was asked for
     bool waiting_ = false;  // the latest design asked for has not finished
 };

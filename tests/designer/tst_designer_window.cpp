@@ -26,6 +26,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <thread>
+
 using namespace kavrel::designer;
 
 namespace {
@@ -107,6 +109,7 @@ private slots:
     void unmetTargetsAreReported();
     void cancelStopsALongRun();
     void closingStopsARun();
+    void cancelledOpenSavesTheFileAsItWas();
     void boardsAndHeat();
     void plotDataOfTheBenchSupply();
     void copyRowsAsTabSeparated();
@@ -369,6 +372,32 @@ void TestDesignerWindow::closingStopsARun()
     f.reset();
     QTRY_VERIFY_WITH_TIMEOUT(ended.load(), 20000);
     QVERIFY2(drawn < 100000000, qPrintable(QString::number(drawn)));
+}
+
+void TestDesignerWindow::cancelledOpenSavesTheFileAsItWas()
+{
+    const QString path = dir_.filePath("opened.kavrel.json");
+    const QByteArray text = calc({"design", "--vout", "15", "--steps", "12,9,5", "--series", "E96", "--format", "json"});
+    QVERIFY(text.contains("\"chosen\""));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+    }
+    Fixture f;
+    // Working the file's results out again takes until Cancel.
+    f.window.designJob = [](const kavrel::core::DesignSettings &, const MainWindow::Entries &,
+                            const kavrel::core::MonteCarloControl &c) -> std::variant<Analysis, Unmet> {
+        while (!c.cancel->load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return Unmet{"cancelled"};
+    };
+    QVERIFY(f.window.openFile(path));
+    QVERIFY(f.window.busy());
+    f.window.cancelDesign();
+    QVERIFY(!f.window.analysis());
+    const QString again = dir_.filePath("saved.kavrel.json");
+    QVERIFY(f.window.saveFile(again));
+    QCOMPARE(read_all(again), text);  // the chosen values are still there
 }
 
 void TestDesignerWindow::boardsAndHeat()
