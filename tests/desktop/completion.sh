@@ -42,9 +42,9 @@ expect "design options" "--search --series --single --steps --stock" kavrel-calc
 expect "series names" "E12 E192" kavrel-calc design --series E1
 expect "r1 auto in design" "auto" kavrel-calc design --r1 a
 expect "r1 search in design" "search" kavrel-calc design --r1 s
-mkdir -p "${TMPDIR:-/tmp}/kavrel-completion.$$" && touch "${TMPDIR:-/tmp}/kavrel-completion.$$/shelf.txt"
-expect "stock file names" "${TMPDIR:-/tmp}/kavrel-completion.$$/shelf.txt" kavrel-calc design --stock "${TMPDIR:-/tmp}/kavrel-completion.$$/sh"
-rm -r "${TMPDIR:-/tmp}/kavrel-completion.$$"
+shelf=$(mktemp -d) && touch "$shelf/shelf.txt" || exit 1
+expect "stock file names" "$shelf/shelf.txt" kavrel-calc design --stock "$shelf/sh"
+rm -r "$shelf"
 expect "formats" "csv" kavrel-calc steps --format c
 expect "entry text is the user's" "" kavrel-calc --r1 ""
 expect "texts after --" "" kavrel-calc --read -- --s
