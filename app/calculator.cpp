@@ -6,8 +6,6 @@
 #include "vcl/dispatch.h"
 #include "vcl/tapplication.h"
 
-#include <array>
-
 namespace kavrel::app {
 
 int RunCalculator(int argc, char **argv)
@@ -28,11 +26,8 @@ int RunCalculator(int argc, char **argv)
 
 void FillIn(TForm_Kavrel &form, const CommandLine &line)
 {
-    // In the order of the core's entries and switches.
-    const std::array<TEdit *, core::entry_count> entries{form.Edt_R1, form.Edt_R2, form.Edt_RA,
-                                                         form.Edt_RB, form.Edt_RC, form.Edt_RD};
-    const std::array<TCheckBox *, core::switch_count> switches{form.ChkBx_SWA, form.ChkBx_SWB,
-                                                               form.ChkBx_SWC, form.ChkBx_SWD};
+    const auto entries = form.Entries();
+    const auto switches = form.Switches();
     // Neither runs a handler: the one calculation below reads them all.
     for (std::size_t k = 0; k < entries.size(); ++k) {
         if (const auto text = line.texts[k])

@@ -22,9 +22,7 @@ void ShowValue(TStaticText *field, int decimals, double value)
 
 void TForm_Kavrel::Btn_CalcClick(TObject *)
 {
-    // In the order of the core's entries.
-    const std::array<TEdit *, kavrel::core::entry_count> entries{Edt_R1, Edt_R2, Edt_RA,
-                                                                 Edt_RB, Edt_RC, Edt_RD};
+    const auto entries = Entries();
     // Entries are 8-bit text; a character that has no such byte can only end a number.
     std::array<QByteArray, kavrel::core::entry_count> texts;
     kavrel::core::Inputs inputs;
@@ -32,8 +30,9 @@ void TForm_Kavrel::Btn_CalcClick(TObject *)
         texts[i] = entries[i]->Text().toLatin1();
         inputs.texts[i] = std::string_view(texts[i].constData(), std::size_t(texts[i].size()));
     }
-    inputs.switches = {ChkBx_SWA->Checked(), ChkBx_SWB->Checked(), ChkBx_SWC->Checked(),
-                       ChkBx_SWD->Checked()};
+    const auto switches = Switches();
+    for (std::size_t i = 0; i < switches.size(); ++i)
+        inputs.switches[i] = switches[i]->Checked();
 
     const kavrel::core::Outcome outcome = kavrel::core::evaluate(inputs);
     if (const auto *results = std::get_if<kavrel::core::Results>(&outcome)) {

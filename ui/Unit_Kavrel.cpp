@@ -86,6 +86,16 @@ void TForm_Kavrel::DescribeForAssistiveTools()
     Lbl_WebSite->setAccessibleDescription(QStringLiteral("Goto Website"));
 }
 
+std::array<TEdit *, kavrel::core::entry_count> TForm_Kavrel::Entries() const
+{
+    return {Edt_R1, Edt_R2, Edt_RA, Edt_RB, Edt_RC, Edt_RD};
+}
+
+std::array<TCheckBox *, kavrel::core::switch_count> TForm_Kavrel::Switches() const
+{
+    return {ChkBx_SWA, ChkBx_SWB, ChkBx_SWC, ChkBx_SWD};
+}
+
 void TForm_Kavrel::FormCreate(TObject *)
 {
     Application->SetTitle(QStringLiteral("Kavrel Application"));

@@ -3,6 +3,7 @@
 // the four switches and the two results on the right, the Calculate button below it and the
 // web-site label above it. All state lives in the controls.
 
+#include "calc/core/circuit.h"
 #include "vcl/tbevel.h"
 #include "vcl/tbutton.h"
 #include "vcl/tcheckbox.h"
@@ -13,6 +14,8 @@
 #include "vcl/tlabel.h"
 #include "vcl/tpanel.h"
 #include "vcl/tstatictext.h"
+
+#include <array>
 
 class TForm_Kavrel : public TForm {
     Q_OBJECT
@@ -54,6 +57,10 @@ public:
     void Edt_RDChange(TObject *Sender);
 
     explicit TForm_Kavrel(QWidget *owner = nullptr);
+
+    // In the order of the core's entries and switches.
+    std::array<TEdit *, kavrel::core::entry_count> Entries() const;
+    std::array<TCheckBox *, kavrel::core::switch_count> Switches() const;
 
 protected:
     TNotifyEvent MethodAddress(std::string_view name) override;
