@@ -95,6 +95,15 @@ constexpr Switches switches_of(unsigned mask) noexcept
     return on;
 }
 
+// The bit set of closed switches, the inverse of switches_of.
+constexpr unsigned code_of(const Switches &on) noexcept
+{
+    unsigned code = 0;
+    for (std::size_t s = 0; s < on.size(); ++s)
+        code |= on[s] ? 1U << s : 0U;
+    return code;
+}
+
 // The closed switches by letter, "AB" for SA and SB; the empty string for none.
 std::string switch_letters(const Switches &closed);
 

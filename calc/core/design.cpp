@@ -110,14 +110,6 @@ std::variant<std::vector<Rounded>, Unreachable> round_each(const DesignRequest &
     return out;
 }
 
-SwitchCode code_of(const Switches &on)
-{
-    SwitchCode code = 0;
-    for (unsigned s = 0; s < on.size(); ++s)
-        code |= on[s] ? 1U << s : 0U;
-    return code;
-}
-
 // Every target with its code, the no-switch one first.
 std::vector<Target> all_targets(const DesignRequest &request)
 {

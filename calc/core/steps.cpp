@@ -157,10 +157,7 @@ std::vector<StepRow> step_rows(const Divider &divider, std::span<const Switches>
         if (board.supply)
             row.heat = heat(row.range, row.load.divider_ma, *board.supply);
         bands.push_back(row.range);
-        unsigned code = 0;
-        for (std::size_t s = 0; s < switch_count; ++s)
-            code |= state[s] ? 1U << s : 0U;
-        codes.push_back(code);
+        codes.push_back(code_of(state));
         out.push_back(std::move(row));
     }
     if (board.monte_carlo) {
