@@ -1,7 +1,5 @@
 #include "plotdata.h"
 
-#include "calc/core/overlaps.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -26,18 +24,14 @@ double nice_step(double span)
 PlotData plot_data(const std::vector<CodeRow> &rows)
 {
     PlotData out;
-    std::vector<core::VoutRange> bands;
     for (const CodeRow &row : rows) {
+        // The rows carry their overlaps among the very codes shown, as the steps table lists them.
         PlotCode code{code_name(row.step.switches), row.step.shown.vout, row.step.range.min,
-                      row.step.range.max, row.target, false, {}};
+                      row.step.range.max, row.target, !row.step.overlaps.empty(), {}};
         if (row.step.monte_carlo)
             code.histogram = row.step.monte_carlo->histogram;  // binned over the worst-case band
         out.codes.push_back(std::move(code));
-        bands.push_back(row.step.range);
     }
-    const auto crossing = core::overlaps(bands);
-    for (std::size_t k = 0; k < out.codes.size(); ++k)
-        out.codes[k].overlaps = !crossing[k].empty();
     std::stable_sort(out.codes.begin(), out.codes.end(),
                      [](const PlotCode &a, const PlotCode &b) { return a.nominal > b.nominal; });
     if (out.codes.empty())
