@@ -1,6 +1,7 @@
 #include "inputpanel.h"
 
 #include "calc/core/fixed_text.h"
+#include "calc/core/read_resistance.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,7 +83,9 @@ std::optional<double> read_number(const QString &text)
     const auto result = std::from_chars(bytes.constData(), end, value);
     if (bytes.isEmpty() || result.ec != std::errc{} || result.ptr != end || !std::isfinite(value))
         return std::nullopt;
-    return value;
+    // The number is the entry reader's, as kavrel-calc's options read it, so a long text gives
+    // the window's value and the same design in both programs.
+    return core::read_resistance(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void InputPanel::loadStock()

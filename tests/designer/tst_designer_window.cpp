@@ -159,6 +159,12 @@ void TestDesignerWindow::sameDocumentAsKavrelCalc_data()
     QTest::newRow("any codes, R1 searched")
         << "13.75" << "A=12, AB=9, C=5" << 2 << "E12" << "search" << false << ""
         << QStringList{"--vout", "13.75", "--targets", "A=12,AB=9,C=5", "--series", "E12", "--r1", "search"};
+    // Just above halfway between 13.75 and the next double: rounding on every digit goes up,
+    // the window's 19 significant digits stay at 13.75; both programs read it as the window does
+    const QString long_vout = QStringLiteral("13.750000000000000888178419700125232338905334472656250001");
+    QTest::newRow("a target beyond 19 significant digits")
+        << long_vout << "12, 9" << 0 << "E24" << "220" << false << ""
+        << QStringList{"--vout", long_vout, "--steps", "12,9"};
     QTest::newRow("values on hand")
         << "12" << "9, 5" << 0 << "Stock" << "220" << false << "220, 470, 1000, 1500, 2200, 3300, 4700, 10000"
         << QStringList{"--vout", "12", "--steps", "9,5"};
