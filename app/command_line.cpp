@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 
-#include "calc/core/circuit.h"
-#include "calc/core/fixed_text.h"
+#include "calculation/circuit.h"
+#include "calculation/fixed_text.h"
 #include "cli/entry_options.h"
 #include "cli/text.h"
 #include "kavrel/version.h"

@@ -5,7 +5,7 @@
 // argument is left to Qt, whose options (-platform NAME, -display NAME, -session ID ...) the
 // window takes as any Qt program does; what Qt does not take either is a usage error.
 
-#include "calc/core/circuit.h"
+#include "calculation/circuit.h"
 
 #include <array>
 #include <optional>

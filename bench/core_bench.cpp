@@ -4,9 +4,9 @@
 // precision (goal: under 200 ns) and with the integer one that stands in for it on other
 // platforms (goal: under 1 us).
 
-#include "calc/core/evaluate.h"
-#include "calc/core/read_resistance.h"
-#include "calc/core/soft_extended.h"
+#include "calculation/evaluate.h"
+#include "calculation/read_resistance.h"
+#include "calculation/soft_extended.h"
 #include "median_reporter.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // under 0.5 s), and on 2, 4 and 8 jobs, each as a speed-up against the one-job run measured
 // in the same run; every run must give the one-job result bit for bit.
 
-#include "calc/core/monte_carlo.h"
+#include "engine/monte_carlo.h"
 #include "median_reporter.h"
 
 #include <benchmark/benchmark.h>

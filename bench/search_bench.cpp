@@ -4,8 +4,8 @@
 // would take at the cost of one set measured in the same run. The one-value-at-a-time design
 // stays under 1 ms.
 
-#include "calc/core/design.h"
-#include "calc/core/search.h"
+#include "engine/design.h"
+#include "engine/search.h"
 #include "median_reporter.h"
 
 #include <benchmark/benchmark.h>

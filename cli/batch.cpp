@@ -5,7 +5,7 @@
 #include "csv_reader.h"
 #include "text.h"
 
-#include "calc/core/fixed_text.h"
+#include "calculation/fixed_text.h"
 
 #include <new>
 #include <string>

@@ -4,8 +4,8 @@
 #include "commands.h"
 #include "text.h"
 
-#include "calc/core/fixed_text.h"
-#include "calc/core/read_resistance.h"
+#include "calculation/fixed_text.h"
+#include "calculation/read_resistance.h"
 
 #include <string>
 #include <variant>

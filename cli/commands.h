@@ -7,8 +7,8 @@
 #include "entry_options.h"
 #include "io.h"
 
-#include "calc/core/design_file.h"
-#include "calc/core/evaluate.h"
+#include "designfile/design_file.h"
+#include "calculation/evaluate.h"
 
 #include <array>
 #include <functional>

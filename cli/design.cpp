@@ -6,10 +6,10 @@
 #include "targets.h"
 #include "text.h"
 
-#include "calc/core/design.h"
-#include "calc/core/design_file.h"
-#include "calc/core/fixed_text.h"
-#include "calc/core/read_resistance.h"
+#include "engine/design.h"
+#include "designfile/design_file.h"
+#include "calculation/fixed_text.h"
+#include "calculation/read_resistance.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,7 +5,7 @@
 
 #include "arguments.h"
 
-#include "calc/core/circuit.h"
+#include "calculation/circuit.h"
 
 #include <array>
 #include <string_view>

@@ -6,9 +6,9 @@
 #include "steps_board.h"
 #include "text.h"
 
-#include "calc/core/fixed_text.h"
-#include "calc/core/evaluate.h"
-#include "calc/core/steps.h"
+#include "calculation/fixed_text.h"
+#include "calculation/evaluate.h"
+#include "engine/steps.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include "arguments.h"
 
-#include "calc/core/steps.h"
+#include "engine/steps.h"
 
 #include <array>
 #include <optional>

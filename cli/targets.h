@@ -1,7 +1,7 @@
 #pragma once
 // design's --targets: switch codes with the voltage each is to give, "A=12,AB=9,ABCD=3.3".
 
-#include "calc/core/search.h"
+#include "engine/search.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "text.h"
 
-#include "calc/core/json.h"
-#include "calc/core/read_resistance.h"
+#include "designfile/json.h"
+#include "calculation/read_resistance.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,9 +1,9 @@
 #pragma once
 // How kavrel-calc writes numbers and texts. Nothing here follows the process locale: numbers
-// come from std::to_chars and calc/core's fixed_text.
+// come from std::to_chars and the calculation's fixed_text.
 
-#include "calc/core/circuit.h"
-#include "calc/core/fixed_text.h"
+#include "calculation/circuit.h"
+#include "calculation/fixed_text.h"
 
 #include <optional>
 #include <string>

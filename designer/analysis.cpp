@@ -1,7 +1,7 @@
 #include "analysis.h"
 
-#include "calc/core/evaluate.h"
-#include "calc/core/fixed_text.h"
+#include "calculation/evaluate.h"
+#include "calculation/fixed_text.h"
 
 #include <algorithm>
 #include <thread>

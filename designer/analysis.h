@@ -3,8 +3,8 @@
 // code it looks at the core's step row (worst case, load, warnings) with the code's target.
 // Plain data, made off the GUI thread and handed to the tables and the plot as it is.
 
-#include "calc/core/design_file.h"
-#include "calc/core/steps.h"
+#include "designfile/design_file.h"
+#include "engine/steps.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "inputpanel.h"
 
-#include "calc/core/fixed_text.h"
-#include "calc/core/read_resistance.h"
+#include "calculation/fixed_text.h"
+#include "calculation/read_resistance.h"
 
 #include <QCheckBox>
 #include <QComboBox>

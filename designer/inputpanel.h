@@ -3,7 +3,7 @@
 // field read without the desktop's locale ("." is the decimal point everywhere, as in the
 // design file), with a label a screen reader says.
 
-#include "calc/core/design_file.h"
+#include "designfile/design_file.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "mainwindow.h"
 
 #include "inputpanel.h"
-#include "calc/core/fixed_text.h"
+#include "calculation/fixed_text.h"
 #include "plotwidget.h"
 #include "resultmodel.h"
 

@@ -1,6 +1,6 @@
 #include "plotwidget.h"
 
-#include "calc/core/fixed_text.h"
+#include "calculation/fixed_text.h"
 
 #include <QFile>
 

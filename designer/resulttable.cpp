@@ -1,7 +1,7 @@
 #include "resulttable.h"
 
-#include "calc/core/fixed_text.h"
-#include "calc/core/json.h"
+#include "calculation/fixed_text.h"
+#include "designfile/json.h"
 
 #include <algorithm>
 

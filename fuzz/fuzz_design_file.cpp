@@ -6,7 +6,7 @@
 
 #include "report.h"
 
-#include "calc/core/design_file.h"
+#include "designfile/design_file.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,9 +6,9 @@
 
 #include "report.h"
 
-#include "calc/core/evaluate.h"
-#include "calc/core/fixed_text.h"
-#include "calc/core/read_resistance.h"
+#include "calculation/evaluate.h"
+#include "calculation/fixed_text.h"
+#include "calculation/read_resistance.h"
 
 #include <cmath>
 #include <cstddef>

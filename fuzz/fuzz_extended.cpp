@@ -12,7 +12,7 @@
 
 #include "report.h"
 
-#include "calc/core/soft_extended.h"
+#include "calculation/soft_extended.h"
 
 #include <cfloat>
 #include <cmath>

@@ -16,8 +16,8 @@
 
 #include "report.h"
 
-#include "calc/core/circuit.h"
-#include "calc/core/read_resistance.h"
+#include "calculation/circuit.h"
+#include "calculation/read_resistance.h"
 #include "cli/arguments.h"
 #include "cli/entry_options.h"
 #include "cli/number_option.h"

@@ -7,7 +7,7 @@
 #include "decimal_oracle.h"
 #include "report.h"
 
-#include "calc/core/read_resistance.h"
+#include "calculation/read_resistance.h"
 
 #include <cstddef>
 #include <cstdint>

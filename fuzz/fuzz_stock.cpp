@@ -6,9 +6,9 @@
 
 #include "report.h"
 
-#include "calc/core/circuit.h"
-#include "calc/core/read_resistance.h"
-#include "calc/core/values.h"
+#include "calculation/circuit.h"
+#include "calculation/read_resistance.h"
+#include "engine/values.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,8 +3,8 @@
 
 #include "ui/Unit_Kavrel.h"
 
-#include "calc/core/evaluate.h"
-#include "calc/core/fixed_text.h"
+#include "calculation/evaluate.h"
+#include "calculation/fixed_text.h"
 #include "vcl/dialogs.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 // the four switches and the two results on the right, the Calculate button below it and the
 // web-site label above it. All state lives in the controls.
 
-#include "calc/core/circuit.h"
+#include "calculation/circuit.h"
 #include "vcl/tbevel.h"
 #include "vcl/tbutton.h"
 #include "vcl/tcheckbox.h"

@@ -1,6 +1,6 @@
 #include "ui/Unit_Kavrel_layout.h"
 
-#include "calc/core/circuit.h"
+#include "calculation/circuit.h"
 #include "resources/schematic.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 
 #include "cli/text.h"
 
-#include "calc/core/read_resistance.h"
+#include "calculation/read_resistance.h"
 
 #include <cstring>
 

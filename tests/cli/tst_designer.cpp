@@ -1,12 +1,12 @@
 // The designer's arithmetic: the standard value tables and the nearest value, the worst case
 // against every tolerance corner, the divider's load, and designs with known ideal values.
 
-#include "calc/core/design.h"
-#include "calc/core/eseries.h"
-#include "calc/core/evaluate.h"
-#include "calc/core/fixed_text.h"
-#include "calc/core/read_resistance.h"
-#include "calc/core/worst_case.h"
+#include "engine/design.h"
+#include "engine/eseries.h"
+#include "calculation/evaluate.h"
+#include "calculation/fixed_text.h"
+#include "calculation/read_resistance.h"
+#include "engine/worst_case.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
 // The exact joint search against a brute force written here on its own: every set of values
 // scored through the window's calculation on the entry texts, ranked by the same four rules.
 
-#include "calc/core/design.h"
-#include "calc/core/evaluate.h"
-#include "calc/core/read_resistance.h"
-#include "calc/core/search.h"
-#include "calc/core/values.h"
+#include "engine/design.h"
+#include "calculation/evaluate.h"
+#include "calculation/read_resistance.h"
+#include "engine/search.h"
+#include "engine/values.h"
 
 #include <QtTest>
 

@@ -2,11 +2,11 @@
 // temperature drift against every corner, the switches' own figures and the regulator's
 // heat and headroom against rows worked by hand, and overlapping steps.
 
-#include "calc/core/board.h"
-#include "calc/core/evaluate.h"
-#include "calc/core/overlaps.h"
-#include "calc/core/random.h"
-#include "calc/core/thermal.h"
+#include "engine/board.h"
+#include "calculation/evaluate.h"
+#include "engine/overlaps.h"
+#include "engine/random.h"
+#include "engine/thermal.h"
 
 #include <QtTest>
 

@@ -1,10 +1,10 @@
 // The calculation core: the reader's grammar, the extended-precision arithmetic, the
 // two-decimal texts and the order in which a whole calculation checks its entries.
 
-#include "calc/core/evaluate.h"
-#include "calc/core/extended.h"
-#include "calc/core/fixed_text.h"
-#include "calc/core/read_resistance.h"
+#include "calculation/evaluate.h"
+#include "calculation/extended.h"
+#include "calculation/fixed_text.h"
+#include "calculation/read_resistance.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 // The design file: the strict JSON reader under it, the document's round trip, and the
 // documents it refuses, each with a reason a person can act on.
 
-#include "calc/core/design_file.h"
-#include "calc/core/fixed_text.h"
-#include "calc/core/json.h"
+#include "designfile/design_file.h"
+#include "calculation/fixed_text.h"
+#include "designfile/json.h"
 
 #include <QtTest>
 

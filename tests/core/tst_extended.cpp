@@ -3,9 +3,9 @@
 // for bit on seeded random operands where there is such hardware, and the circuit's own
 // calculation on designs where a wider significand would store a different double.
 
-#include "calc/core/circuit.h"
-#include "calc/core/fixed_text.h"
-#include "calc/core/soft_extended.h"
+#include "calculation/circuit.h"
+#include "calculation/fixed_text.h"
+#include "calculation/soft_extended.h"
 
 #include <QtTest>
 

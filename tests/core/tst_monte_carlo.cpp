@@ -4,11 +4,11 @@
 // (plus the second-order bias) values, the yield with cases worked out in closed form, and
 // the result does not depend on the number of jobs.
 
-#include "calc/core/board.h"
-#include "calc/core/evaluate.h"
-#include "calc/core/monte_carlo.h"
-#include "calc/core/random.h"
-#include "calc/core/worst_case.h"
+#include "engine/board.h"
+#include "calculation/evaluate.h"
+#include "engine/monte_carlo.h"
+#include "engine/random.h"
+#include "engine/worst_case.h"
 
 #include <QtTest>
 

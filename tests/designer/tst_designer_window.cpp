@@ -8,7 +8,7 @@
 #include "designer/resultmodel.h"
 #include "designer/resulttable.h"
 
-#include "calc/core/fixed_text.h"
+#include "calculation/fixed_text.h"
 
 #include <QtTest>
 

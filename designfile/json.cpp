@@ -1,6 +1,6 @@
 #include "json.h"
 
-#include "fixed_text.h"
+#include "calculation/fixed_text.h"
 
 #include <charconv>
 #include <cmath>

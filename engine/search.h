@@ -21,8 +21,8 @@
 // the sum of their conductances, so the pairs are sorted by it once and only those whose sum
 // lies in the window a better set needs are scored.
 
-#include "circuit.h"
-#include "extended.h"
+#include "calculation/circuit.h"
+#include "calculation/extended.h"
 #include "values.h"
 
 #include <array>

@@ -14,9 +14,9 @@
 // With search (or targets for any codes, or a searched R1) the values come from the exact
 // joint search instead (search.h): the set with the smallest worst error there is.
 
-#include "circuit.h"
+#include "calculation/circuit.h"
 #include "eseries.h"
-#include "extended.h"
+#include "calculation/extended.h"
 #include "search.h"
 #include "values.h"
 

@@ -1,6 +1,6 @@
 #include "search.h"
 
-#include "fixed_text.h"
+#include "calculation/fixed_text.h"
 
 #include <algorithm>
 #include <cmath>

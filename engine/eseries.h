@@ -11,7 +11,7 @@
 // decided in exact integer arithmetic) goes to the lower value a: the larger current through
 // the divider is the safer side for the regulator's minimum load.
 
-#include "circuit.h"
+#include "calculation/circuit.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "values.h"
 
-#include "circuit.h"
-#include "extended.h"
-#include "fixed_text.h"
-#include "read_resistance.h"
+#include "calculation/circuit.h"
+#include "calculation/extended.h"
+#include "calculation/fixed_text.h"
+#include "calculation/read_resistance.h"
 
 #include <algorithm>
 #include <array>

@@ -23,12 +23,12 @@
 // (kavrel_design above file_version), and so is anything malformed, an unknown input key
 // included; nothing of a refused document is used.
 
-#include "design.h"
-#include "monte_carlo.h"
-#include "steps.h"
-#include "thermal.h"
-#include "read_resistance.h"
-#include "worst_case.h"
+#include "engine/design.h"
+#include "engine/monte_carlo.h"
+#include "engine/steps.h"
+#include "engine/thermal.h"
+#include "calculation/read_resistance.h"
+#include "engine/worst_case.h"
 
 #include <array>
 #include <optional>

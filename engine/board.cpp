@@ -1,6 +1,6 @@
 #include "board.h"
 
-#include "evaluate.h"
+#include "calculation/evaluate.h"
 
 #include <algorithm>
 

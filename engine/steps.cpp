@@ -1,6 +1,6 @@
 #include "steps.h"
 
-#include "fixed_text.h"
+#include "calculation/fixed_text.h"
 #include "overlaps.h"
 
 #include <array>

@@ -7,7 +7,7 @@
 // resistor can take either sign of its own, so the extremes stay at corners: each resistor's
 // tolerance and drift at the same end, in the direction that lowers or raises the output.
 
-#include "extended.h"
+#include "calculation/extended.h"
 #include "worst_case.h"
 
 #include <array>

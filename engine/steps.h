@@ -4,7 +4,7 @@
 // all written from it, so a new figure is one more row of the table.
 
 #include "board.h"
-#include "circuit.h"
+#include "calculation/circuit.h"
 #include "monte_carlo.h"
 #include "thermal.h"
 #include "worst_case.h"

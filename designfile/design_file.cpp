@@ -1,8 +1,8 @@
 #include "design_file.h"
 
-#include "fixed_text.h"
+#include "calculation/fixed_text.h"
 #include "json.h"
-#include "read_resistance.h"
+#include "calculation/read_resistance.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "monte_carlo.h"
 
 #include "board.h"
-#include "evaluate.h"
+#include "calculation/evaluate.h"
 #include "random.h"
 
 #include <algorithm>

@@ -11,8 +11,8 @@
 // bottom, Vref at its minimum and Iadj typical; the highest the other way round, with Vref
 // and Iadj at their maximum (a data sheet gives Iadj as typical and maximum).
 
-#include "circuit.h"
-#include "extended.h"
+#include "calculation/circuit.h"
+#include "calculation/extended.h"
 
 #include <array>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "design.h"
 
-#include "evaluate.h"
-#include "fixed_text.h"
-#include "read_resistance.h"
+#include "calculation/evaluate.h"
+#include "calculation/fixed_text.h"
+#include "calculation/read_resistance.h"
 
 #include <algorithm>
 #include <cmath>
