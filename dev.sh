@@ -3,7 +3,7 @@
 # builds, and then runs the window, the tests, the benchmarks or a screenshot.
 #   ./dev.sh run         build and open the window
 #   ./dev.sh test        build and run every test headless (also under ASan/UBSan, plus the fuzzer,
-#                        and kavrel-calc cross-built for arm64 under qemu)
+#                        kavrel-calc cross-built for arm64 under qemu and for WebAssembly under node)
 #   ./dev.sh screenshot  run the window under a virtual display and save kavrel.png
 #   ./dev.sh wayland     run it on a headless Wayland session, with and without XWayland
 #   ./dev.sh bench       build and run the benchmarks
@@ -52,6 +52,10 @@ case "${1:-run}" in
         -DKAVREL_GUI=OFF -DKAVREL_NATIVE_BUILD="$PWD/build"
       run_tests build-arm64
     fi
+    # kavrel-calc for WebAssembly, run under node and held byte for byte to build/'s.
+    configure_and_build build-wasm -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake -DKAVREL_GUI=OFF \
+      -DKAVREL_NATIVE_BUILD="$PWD/build"
+    run_tests build-wasm
     run_tests build   # last, so the run ends with its summary
     ;;
   screenshot)

@@ -1,5 +1,6 @@
 #include "read_resistance.h"
 
+#include "calculation/decimal_to_double.h"
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -58,7 +59,7 @@ double to_double(std::uint64_t significand, std::int64_t exponent)
     end = std::to_chars(end, buffer + sizeof buffer, exponent).ptr;
 
     double value = 0.0;
-    if (std::from_chars(buffer, end, value).ec == std::errc::result_out_of_range) {
+    if (decimal_to_double(buffer, end, value).ec == std::errc::result_out_of_range) {
         // Too large for a double becomes infinity, too small becomes zero. The significand is
         // 1 to 10^19 - 1, so only a positive exponent can overflow, only a negative underflow.
         value = exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;

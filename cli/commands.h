@@ -40,6 +40,9 @@ std::string range_text(const core::Range &range);
 using Fields = std::vector<std::pair<std::string_view, std::string>>;
 std::string filled(std::string_view text, const Fields &fields = {});
 
+// The first bad entry in words: 'R1: "-5" reads as -5; an entry must lie from 1 to 100000 ohm'.
+std::string bad_entry_words(const core::BadEntry &bad, std::string_view text);
+
 // The line on standard error for the first bad entry, as the window would report it.
 void report_bad_entry(const core::BadEntry &bad, std::string_view text);
 

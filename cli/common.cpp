@@ -40,17 +40,20 @@ std::string filled(std::string_view text, const Fields &fields)
     }
 }
 
+std::string bad_entry_words(const core::BadEntry &bad, std::string_view text)
+{
+    std::string words(core::name_of(bad.entry));
+    words += ": ";
+    words += quoted(text);
+    words += " reads as ";
+    words += shortest(bad.value);
+    words += "; an entry must lie from " + range_text(core::info(bad.entry).range);
+    return words;
+}
+
 void report_bad_entry(const core::BadEntry &bad, std::string_view text)
 {
-    std::string line(program);
-    line += ": ";
-    line += core::name_of(bad.entry);
-    line += ": ";
-    line += quoted(text);
-    line += " reads as ";
-    line += shortest(bad.value);
-    line += "; an entry must lie from " + range_text(core::info(bad.entry).range) + '\n';
-    write_err(line);
+    write_err(std::string(program) + ": " + bad_entry_words(bad, text) + '\n');
 }
 
 int usage_error(std::string_view message, std::string_view usage_lines, std::string_view command)

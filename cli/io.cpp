@@ -57,7 +57,11 @@ void write_err(std::string_view text) noexcept
 std::string reason(int error)
 {
     // The C locale's text whatever the environment says, like every other message here.
+#ifdef __wasi__
+    const char *text = std::strerror(error);  // WASI's C library has no other locale
+#else
     const char *text = ::strerrordesc_np(error);
+#endif
     return text ? std::string(text) : "error " + std::to_string(error);
 }
 

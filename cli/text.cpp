@@ -2,6 +2,7 @@
 
 #include "designfile/json.h"
 #include "calculation/read_resistance.h"
+#include "calculation/decimal_to_double.h"
 
 #include <algorithm>
 #include <charconv>
@@ -68,7 +69,7 @@ std::optional<double> parse_number(std::string_view text)
     // the window, even beyond the 19 significant digits that reader keeps.
     double value = 0;
     const char *end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
+    const auto result = core::decimal_to_double(text.data(), end, value);
     if (text.empty() || result.ec != std::errc{} || result.ptr != end || !std::isfinite(value))
         return std::nullopt;
     return core::read_resistance(text);

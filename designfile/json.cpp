@@ -1,6 +1,7 @@
 #include "json.h"
 
 #include "calculation/fixed_text.h"
+#include "calculation/decimal_to_double.h"
 
 #include <charconv>
 #include <cmath>
@@ -270,7 +271,7 @@ private:
         }
         const char *first = text_.data() + start;
         const char *last = text_.data() + at_;
-        const auto result = std::from_chars(first, last, v.number);
+        const auto result = core::decimal_to_double(first, last, v.number);
         if (result.ec != std::errc{} || result.ptr != last || !std::isfinite(v.number)) {
             at_ = start;
             return fail("a number beyond the range of a double");

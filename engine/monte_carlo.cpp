@@ -10,7 +10,9 @@
 #include <cmath>
 #include <limits>
 #include <system_error>
+#ifndef KAVREL_ONE_THREAD
 #include <thread>
+#endif
 
 namespace kavrel::core {
 
@@ -283,6 +285,7 @@ std::optional<std::vector<CodeSummary>> monte_carlo(const Divider &divider, cons
         }
     };
     {
+#ifndef KAVREL_ONE_THREAD
         std::vector<std::jthread> helpers;
         try {
             for (unsigned t = 1; t < jobs; ++t)
@@ -291,7 +294,8 @@ std::optional<std::vector<CodeSummary>> monte_carlo(const Divider &divider, cons
             // No more threads to be had: the ones running take the rest of the blocks, and the
             // result does not depend on how many there are.
         }
-        work(tallies[0]);
+#endif
+        work(tallies[0]);  // alone, it takes every block
     }
     if (stopped)
         return std::nullopt;

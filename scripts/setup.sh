@@ -9,6 +9,10 @@ kavrel_packages_test=("${kavrel_packages_runtime[@]}" locales clang libclang-rt-
 if [[ $(uname -m) == x86_64 ]]; then
   kavrel_packages_test+=(g++-aarch64-linux-gnu qemu-user-static)
 fi
+# The web page: the core for WebAssembly, node to run it, a real browser for the page's tests.
+kavrel_packages_web=(cmake ninja-build clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32
+                     libclang-rt-19-dev-wasm32 wasi-libc libfast-float-dev nodejs chromium-headless-shell)
+kavrel_packages_test+=("${kavrel_packages_web[@]}")
 kavrel_packages_screenshot=("${kavrel_packages_runtime[@]}" xvfb imagemagick openbox x11-utils)
 kavrel_packages_wayland=("${kavrel_packages_runtime[@]}" weston xwayland qt6-wayland x11-utils xdotool)
 kavrel_packages_deb=("${kavrel_packages_runtime[@]}" xvfb x11-utils xdotool desktop-file-utils man-db)
@@ -17,7 +21,7 @@ kavrel_as_root() {
   if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
 }
 
-kavrel_setup() {  # runtime | test | screenshot | wayland | deb
+kavrel_setup() {  # runtime | test | web | screenshot | wayland | deb
   local -n wanted="kavrel_packages_$1"
   local missing=()
   for p in "${wanted[@]}"; do
