@@ -7,6 +7,7 @@
 #include "text.h"
 
 #include "engine/design.h"
+#include "engine/value_text.h"
 #include "designfile/design_file.h"
 #include "calculation/fixed_text.h"
 #include "calculation/read_resistance.h"
@@ -57,7 +58,7 @@ constexpr std::string_view help_template =
     "                        such value in the exact search\n"
     "  --series NAME         E6, E12, E24, E48, E96 or E192 (IEC 60063; default E24)\n"
     "  --stock FILE          choose R2 and RA..RD (and R1 for auto or search) only from\n"
-    "                        the values in FILE: one a line, read as an entry reads it;\n"
+    "                        the values in FILE: one a line, as 4700, 4k7, 4.7k or 2R2;\n"
     "                        blank lines and # comments are skipped\n"
     "  --min-load MA         the minimum load for --r1 auto and search,\n"
     "                        {min-load} (default {default min-load})\n"
@@ -263,8 +264,11 @@ std::variant<core::Values, std::string> read_stock_file(const std::string &path)
     const auto &bad = std::get<core::BadStockLine>(read);
     if (bad.fault == core::StockFault::empty)
         return "--stock: " + quoted(path) + " holds no value";
-    return "--stock: " + quoted(path) + " line " + std::to_string(bad.line) + ": " +
-           quoted(bad.text) + " reads as " + shortest(bad.value) +
+    const std::string where = "--stock: " + quoted(path) + " line " + std::to_string(bad.line) + ": ";
+    if (bad.fault == core::StockFault::not_a_value)
+        return where + quoted(bad.text) + " is not a resistance; write it as " +
+               std::string(core::value_examples);
+    return where + quoted(bad.text) + " reads as " + shortest(bad.value) +
            "; a value must lie from " + range_text(core::resistance_range);
 }
 

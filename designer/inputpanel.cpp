@@ -105,7 +105,8 @@ void InputPanel::loadStock()
         QMessageBox::warning(this, tr("Cannot read the stock list"),
                              bad->fault == core::StockFault::empty
                                  ? tr("%1 holds no value.").arg(QFileInfo(path).fileName())
-                                 : tr("%1, line %2: \"%3\" is not a value from 1 to 100000 ohm.")
+                                 : tr("%1, line %2: \"%3\" is not a value from 1 to 100000 ohm "
+                                      "(written as 4700, 4k7, 4.7k or 2R2).")
                                        .arg(QFileInfo(path).fileName())
                                        .arg(bad->line)
                                        .arg(QString::fromStdString(bad->text)));

@@ -405,10 +405,14 @@ std::optional<std::string> settings_fault(const DesignSettings &s)
     if (s.stock) {
         const auto read = read_stock(stock_text(*s.stock));
         if (const auto *bad = std::get_if<BadStockLine>(&read))
-            return bad->fault == StockFault::empty
-                       ? std::string("design.stock holds no value")
-                       : "design.stock: " + json::string(bad->text) + " reads as " + shortest(bad->value) +
-                             ", outside 1 to 100000 ohm";
+            switch (bad->fault) {
+            case StockFault::empty: return std::string("design.stock holds no value");
+            case StockFault::not_a_value:
+                return "design.stock: " + json::string(bad->text) + " is not a resistance such as \"4k7\"";
+            case StockFault::outside_range:
+                return "design.stock: " + json::string(bad->text) + " reads as " + shortest(bad->value) +
+                       ", outside 1 to 100000 ohm";
+            }
     }
     if (s.r1 && !finite(*s.r1))
         return std::string("design.r1 must be a resistance in ohm or \"auto\"");

@@ -3,7 +3,7 @@
 #include "calculation/circuit.h"
 #include "calculation/extended.h"
 #include "calculation/fixed_text.h"
-#include "calculation/read_resistance.h"
+#include "value_text.h"
 
 #include <algorithm>
 #include <array>
@@ -40,10 +40,12 @@ std::variant<Values, BadStockLine> read_stock(std::string_view contents)
         line = line.substr(0, line.find('#'));
         if (line.find_first_not_of(" \t\r\v\f") == std::string_view::npos)
             continue;
-        const double ohm = read_resistance(line);
-        if (!range.accepts(ohm))
-            return BadStockLine{StockFault::outside_range, number, std::string(line), ohm};
-        out.push_back({ohm, plain(ohm)});  // shortest, so the reader gives ohm back
+        const auto ohm = read_value(line);
+        if (!ohm)
+            return BadStockLine{StockFault::not_a_value, number, std::string(line), 0};
+        if (!range.accepts(*ohm))
+            return BadStockLine{StockFault::outside_range, number, std::string(line), *ohm};
+        out.push_back({*ohm, plain(*ohm)});  // shortest, so the reader gives ohm back
     }
     if (out.empty())
         return BadStockLine{StockFault::empty, 0, {}, 0};

@@ -25,7 +25,8 @@ using Values = std::vector<Value>;
 const Values &series_values(Series series);
 
 enum class StockFault {
-    outside_range,  // reads as a value outside 1..100000 ohm (a text without a number reads as 0)
+    not_a_value,    // a line that is not a value as people write one (value_text.h)
+    outside_range,  // a value outside 1..100000 ohm
     empty,          // no value at all
 };
 
@@ -33,16 +34,17 @@ struct BadStockLine {
     StockFault fault;
     int line;            // from 1; 0 for an empty list
     std::string text;    // the line as given, without its comment
-    double value;        // what it reads as
+    double value;        // what it reads as, for outside_range; 0 otherwise
 };
 
-// One value a line, read as an entry reads it; blank lines and "#" comments (to the end of
-// the line) are skipped, and a value given twice counts once. A UTF-8 byte-order mark at the
-// very start is skipped.
+// One value a line, as people write it (value_text.h: 4700, 4k7, 4.7k, 2R2); blank lines
+// and "#" comments (to the end of the line) are skipped, and a value given twice counts once.
+// A UTF-8 byte-order mark at the very start is skipped.
 //
-//   "4.7\n10000  # two on the shelf\n\n"  -> 4.7, 10000
-//   "220 ohm"                             -> 220 (the reader stops at the first letter)
-//   "abc"                                 -> bad line 1 (reads as 0)
+//   "4.7\n10k  # two on the shelf\n\n"    -> 4.7, 10000
+//   "220 ohm"                             -> 220
+//   "10x"                                 -> bad line 1 (not a value)
+//   "1M"                                  -> bad line 1 (outside the range)
 //   "# nothing"                           -> empty
 std::variant<Values, BadStockLine> read_stock(std::string_view contents);
 

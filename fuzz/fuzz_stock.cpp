@@ -1,13 +1,15 @@
 // A stock list (design --stock FILE) against a second reading of the same bytes, line by line
-// with the entry reader. Any bytes give either the values (in increasing order, each once,
+// with the value reader. Any bytes give either the values (in increasing order, each once,
 // each in the entries' range, each one's text reading back to its double through the entry
-// reader) that are exactly the lines' values, or the first bad line (number, text and what it
-// reads as) or "empty" as the second reading finds it.
+// reader and its code through the value reader) that are exactly the lines' values, or the
+// first bad line (fault, number, text and what it reads as) or "empty" as the second reading
+// finds it.
 
 #include "report.h"
 
 #include "calculation/circuit.h"
 #include "calculation/read_resistance.h"
+#include "engine/value_text.h"
 #include "engine/values.h"
 
 #include <algorithm>
@@ -51,13 +53,18 @@ Expected second_reading(std::string_view bytes)
             return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
         });
         if (!blank) {
-            const double ohm = core::read_resistance(line);
-            if (!(ohm >= core::resistance_range.lower && ohm <= core::resistance_range.upper)) {
-                want.first_bad = {core::StockFault::outside_range, number, line, ohm};
+            const auto ohm = core::read_value(line);
+            if (!ohm) {
+                want.first_bad = {core::StockFault::not_a_value, number, line, 0};
                 want.bad = &want.first_bad;
                 return want;
             }
-            want.values.insert(ohm);
+            if (!(*ohm >= core::resistance_range.lower && *ohm <= core::resistance_range.upper)) {
+                want.first_bad = {core::StockFault::outside_range, number, line, *ohm};
+                want.bad = &want.first_bad;
+                return want;
+            }
+            want.values.insert(*ohm);
         }
         line.clear();
         in_comment = false;
@@ -107,6 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!fuzz::same_double(core::read_resistance(v.text), v.ohm))
             fuzz::fail("value " + fuzz::hexfloat(v.ohm) + " is written \"" + v.text +
                            "\", which reads as " + fuzz::hexfloat(core::read_resistance(v.text)),
+                       input);
+        const auto code = core::value_code(v.ohm);
+        if (!code || core::read_value(*code) != v.ohm)
+            fuzz::fail("value " + fuzz::hexfloat(v.ohm) + " has the code \"" + code.value_or("") +
+                           "\", which does not read back to it",
                        input);
         ++expected;
     }

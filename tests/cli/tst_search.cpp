@@ -360,7 +360,11 @@ void TestSearch::stockLists()
         QVERIFY(std::holds_alternative<BadStockLine>(read));
         const auto &bad = std::get<BadStockLine>(read);
         QCOMPARE(bad.line, bad_line);
-        QCOMPARE(bad.fault, bad_line ? StockFault::outside_range : StockFault::empty);
+        // A line that is text, not a number, is not a value; one of digits lies outside.
+        const QString line = contents.split('\n').value(bad_line - 1);
+        const bool number = !line.isEmpty() && line.front().isDigit();
+        QCOMPARE(bad.fault, !bad_line ? StockFault::empty
+                            : number ? StockFault::outside_range : StockFault::not_a_value);
         return;
     }
     const auto &values = std::get<Values>(read);
