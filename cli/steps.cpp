@@ -176,7 +176,7 @@ std::optional<std::string> read_settings(const Arguments &arguments, Settings &s
         s.file_entries = doc.entries;
         base = doc.settings;
     }
-    s.limits = {base.min_load_ma, base.rating_w};
+    s.limits = {base.min_load_ma, base.rating_w, std::nullopt};
     s.cumulative = arguments.has("cumulative");
     double pct = base.tolerance_pct;
     if (auto message = read_number(arguments, tolerance_option, pct))

@@ -71,7 +71,10 @@ FaultOutput output_of(const Fault &fault, const Faulted &f, const Spread &spread
         if (!supply)
             return v ? std::optional<double>(static_cast<double>(*v)) : std::nullopt;
         const double ceiling = std::max(0.0, vin - supply->dropout_v);
-        return v ? std::min(static_cast<double>(*v), ceiling) : ceiling;
+        if (v && static_cast<double>(*v) <= ceiling)
+            return static_cast<double>(*v);
+        out.held = true;
+        return ceiling;
     };
     out.min = bounded(lowest, supply ? supply->vin_min : 0);
     out.max = bounded(highest, supply ? supply->vin_max : 0);
@@ -163,17 +166,22 @@ CodeFaults code_faults(const Divider &divider, const Spread &spread, const Paras
     return out;
 }
 
+std::optional<std::string> fault_warning(const FaultOutput &fault, double limit_v)
+{
+    const std::string limit = plain(limit_v) + " V limit";
+    if (!fault.max)
+        return fault_name(fault.fault) + " goes to the highest the supply allows, which may exceed the " + limit;
+    if (*fault.max > limit_v)
+        return fault_name(fault.fault) + ' ' + two_decimals(*fault.max) + " V above the " + limit;
+    return std::nullopt;
+}
+
 std::vector<std::string> fault_warnings(const CodeFaults &faults, double limit_v)
 {
     std::vector<std::string> out;
-    const std::string limit = plain(limit_v) + " V limit";
     for (const FaultOutput &fault : faults.faults) {
-        if (!fault.max)
-            out.push_back(fault_name(fault.fault) +
-                          " goes to the highest the supply allows, which may exceed the " + limit);
-        else if (*fault.max > limit_v)
-            out.push_back(fault_name(fault.fault) + ' ' + two_decimals(*fault.max) +
-                          " V above the " + limit);
+        if (auto warning = fault_warning(fault, limit_v))
+            out.push_back(std::move(*warning));
     }
     return out;
 }

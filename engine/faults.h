@@ -52,6 +52,10 @@ struct FaultOutput {
     // allows and no supply is given.
     std::optional<double> min;
     std::optional<double> max;
+    // true where the supply's highest bounds the output at either end: always where the
+    // fault does not regulate and a supply is given, and where a regulated output would
+    // rise above it.
+    bool held = false;
 };
 
 struct CodeFaults {
@@ -68,9 +72,12 @@ struct CodeFaults {
 CodeFaults code_faults(const Divider &divider, const Spread &spread, const Parasitics &parasitics,
                        const std::optional<Supply> &supply = std::nullopt);
 
-// One text for each fault that can give more than limit_v, naming the fault:
+// A text for a fault that can give more than limit_v, naming it; nothing for one within:
 //   "R1 shorted 17.50 V above the 12 V limit"
-//   "R2 open can reach the highest the supply allows, above the 12 V limit"
+//   "R1 shorted goes to the highest the supply allows, which may exceed the 12 V limit"
+std::optional<std::string> fault_warning(const FaultOutput &fault, double limit_v);
+
+// The same for every fault of a code, in its order.
 std::vector<std::string> fault_warnings(const CodeFaults &faults, double limit_v);
 
 }  // namespace kavrel::core

@@ -51,6 +51,21 @@ void board_warnings(const StepRow &row, const StepBoard &board, std::vector<std:
     }
 }
 
+// What the load would see above the voltage it tolerates.
+void limit_warnings(const StepRow &row, const StepLimits &limits, std::vector<std::string> &out)
+{
+    if (!limits.vout_limit_v)
+        return;
+    const double limit = *limits.vout_limit_v;
+    if (row.range.max > limit)
+        out.push_back("vout_max " + two_decimals(row.range.max) + " V above the " + plain(limit) +
+                      " V limit");
+    if (row.faults) {
+        for (auto &warning : fault_warnings(*row.faults, limit))
+            out.push_back(std::move(warning));
+    }
+}
+
 std::string letters_or_none(const Switches &closed)
 {
     const std::string letters = switch_letters(closed);
@@ -78,7 +93,14 @@ Cell part_figure(const std::optional<Part> &part, Get get)
     return part ? std::optional<double>(get(*part)) : std::nullopt;
 }
 
-constexpr std::array<StepColumn, 31> columns{{
+// The code's highest under any single fault: nothing where that is the supply's highest and
+// no supply is given.
+Cell fault_max(const StepRow &r)
+{
+    return r.faults ? r.faults->max_v : std::nullopt;
+}
+
+constexpr std::array<StepColumn, 34> columns{{
     {"switches", [](const StepRow &r) -> Cell { return switch_letters(r.switches); }, 0, "none"},
     {"radj", [](const StepRow &r) -> Cell { return two_decimals(r.shown.radj); }},
     {"vout", [](const StepRow &r) -> Cell { return two_decimals(r.shown.vout); }},
@@ -108,6 +130,9 @@ constexpr std::array<StepColumn, 31> columns{{
     {"mc_min", [](const StepRow &r) { return part_figure(r.monte_carlo, [](auto &m) { return m.min; }); }, 3, "", ShownWith::monte_carlo},
     {"mc_max", [](const StepRow &r) { return part_figure(r.monte_carlo, [](auto &m) { return m.max; }); }, 3, "", ShownWith::monte_carlo},
     {"mc_yield_pct", [](const StepRow &r) -> Cell { return r.monte_carlo ? r.monte_carlo->yield_pct : std::nullopt; }, 2, "", ShownWith::band},
+    {"fault_max_v", fault_max, 2, "supply's highest", ShownWith::faults},
+    {"fault_min_v", [](const StepRow &r) { return part_figure(r.faults, [](auto &f) { return f.min_v; }); }, 2, "", ShownWith::faults},
+    {"fault_max_cause", [](const StepRow &r) -> Cell { return r.faults ? r.faults->max_cause : std::vector<std::string>{}; }, 0, "", ShownWith::faults},
     {"overlaps", [](const StepRow &r) -> Cell { return r.overlaps; }},
     {"warnings", [](const StepRow &r) -> Cell { return r.warnings; }},
 }};
@@ -121,6 +146,7 @@ bool shown(ShownWith with, const StepBoard &board)
     case ShownWith::theta_ja: return board.supply && board.supply->theta_ja;
     case ShownWith::monte_carlo: return board.monte_carlo.has_value();
     case ShownWith::band: return board.monte_carlo && board.monte_carlo->band_pct;
+    case ShownWith::faults: return board.faults;
     }
     return false;
 }
@@ -151,7 +177,9 @@ std::vector<StepRow> step_rows(const Divider &divider, std::span<const Switches>
     for (const Switches &state : states) {
         const Divider step = divider.with(state);
         StepRow row{state, results(step), worst_case(step, spread, parasitics),
-                    load(step, spread, parasitics.switch_ron), {}, {}, {}, {}, {}};
+                    load(step, spread, parasitics.switch_ron), {}, {}, {}, {}, {}, {}};
+        if (board.faults)
+            row.faults = code_faults(step, spread, parasitics, board.supply);
         if (board.switch_ron)
             row.switch_figures = switch_report(step, spread, *board.switch_ron);
         if (board.supply)
@@ -174,6 +202,7 @@ std::vector<StepRow> step_rows(const Divider &divider, std::span<const Switches>
             out[i].overlaps.push_back(letters_or_none(out[j].switches));
         out[i].warnings = warnings(out[i].load, limits);
         board_warnings(out[i], board, out[i].warnings);
+        limit_warnings(out[i], limits, out[i].warnings);
     }
     return out;
 }

@@ -5,6 +5,7 @@
 
 #include "board.h"
 #include "calculation/circuit.h"
+#include "faults.h"
 #include "monte_carlo.h"
 #include "thermal.h"
 #include "worst_case.h"
@@ -21,6 +22,9 @@ namespace kavrel::core {
 struct StepLimits {
     double min_load_ma = 10;  // warn where the divider draws less
     double rating_w = 0.25;   // warn where a resistor burns more
+    // V the load tolerates: warn where a step's worst case, or any of its single faults
+    // where they are asked for, gives more.
+    std::optional<double> vout_limit_v;
 };
 
 // What the real board adds to the rows, each part where it is asked for.
@@ -31,6 +35,7 @@ struct StepBoard {
     extended tempco = 0;                           // per kelvin, as in Parasitics
     extended temp_min = nominal_temperature;       // C
     extended temp_max = nominal_temperature;       // C
+    bool faults = false;                           // each code's single faults
 
     Parasitics parasitics() const noexcept { return {switch_ron.value_or(0), tempco, temp_min, temp_max}; }
 };
@@ -43,6 +48,7 @@ struct StepRow {
     std::optional<SwitchReport> switch_figures;  // with an on-resistance
     std::optional<Heat> heat;                    // with a supply
     std::optional<CodeSummary> monte_carlo;      // with boards to draw
+    std::optional<CodeFaults> faults;            // with faults asked for
     // The other rows whose worst case meets this one's, by their switch letters ("none" for
     // no switch closed), in the rows' order.
     std::vector<std::string> overlaps;
@@ -65,7 +71,7 @@ std::vector<StepRow> step_rows(const Divider &divider, std::span<const Switches>
 using Cell = std::variant<std::string, std::optional<double>, std::vector<std::string>>;
 
 // What a column is shown for: every row always, or only where the board asks for it.
-enum class ShownWith { always, switch_ron, supply, theta_ja, monte_carlo, band };
+enum class ShownWith { always, switch_ron, supply, theta_ja, monte_carlo, band, faults };
 
 struct StepColumn {
     std::string_view name;           // the header and the JSON key

@@ -48,16 +48,12 @@ std::vector<std::pair<Switches, Switches>> transition_pairs(std::span<const Swit
     return out;
 }
 
-std::vector<std::string> transition_warnings(std::span<const Transition> transitions, double limit_v)
+std::optional<std::string> transition_warning(const Transition &t, double limit_v)
 {
-    std::vector<std::string> out;
-    for (const Transition &t : transitions) {
-        if (t.peak_v > limit_v)
-            out.push_back(letters_or_none(t.from) + " to " + letters_or_none(t.to) + ' ' +
-                          two_decimals(t.peak_v) + " V above the " + plain(limit_v) +
-                          " V limit breaking before making");
-    }
-    return out;
+    if (!(t.peak_v > limit_v))
+        return std::nullopt;
+    return letters_or_none(t.from) + " to " + letters_or_none(t.to) + ' ' + two_decimals(t.peak_v) +
+           " V above the " + plain(limit_v) + " V limit breaking before making";
 }
 
 }  // namespace kavrel::core

@@ -14,6 +14,7 @@
 #include "calculation/circuit.h"
 #include "worst_case.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -37,8 +38,8 @@ Transition transition(const Divider &divider, const Switches &from, const Switch
 std::vector<std::pair<Switches, Switches>> transition_pairs(std::span<const Switches> codes,
                                                             bool neighbours);
 
-// A text for a transition that rises above limit_v on the way:
+// A text for a transition that rises above limit_v on the way, nothing for one within:
 //   "A to B 13.75 V above the 12 V limit breaking before making"
-std::vector<std::string> transition_warnings(std::span<const Transition> transitions, double limit_v);
+std::optional<std::string> transition_warning(const Transition &transition, double limit_v);
 
 }  // namespace kavrel::core

@@ -4,6 +4,7 @@
 // installed.
 
 #include "engine/faults.h"
+#include "engine/safety.h"
 #include "engine/transitions.h"
 
 #include <QtTest>
@@ -128,6 +129,9 @@ private slots:
     void warningsNameTheFault_data();
     void warningsNameTheFault();
 
+    void stepRowsWarnAboveTheLimit_data();
+    void stepRowsWarnAboveTheLimit();
+
     void transitionsAgainstEveryOrder_data();
     void transitionsAgainstEveryOrder();
     void transitionPairs_data();
@@ -146,6 +150,7 @@ void TestFaults::everyFaultByHand_data()
     QTest::addColumn<double>("vin_max");  // 0: no supply given; Vin MIN is half a volt lower
     QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("regulates");
+    QTest::addColumn<bool>("held");  // at the supply's highest at either end
     QTest::addColumn<double>("min");
     QTest::addColumn<double>("max");
 
@@ -153,52 +158,52 @@ void TestFaults::everyFaultByHand_data()
     // allows is 11 V to 11.5 V.
     const int a = 0b0001;
     QTest::newRow("A: R1 open leaves Iadj alone in the leg")
-        << a << 0.0 << 0.0 << 14.0 << "R1 open" << true << 1.2 + 50e-6 * 500 << 1.3 + 100e-6 * 500;
+        << a << 0.0 << 0.0 << 14.0 << "R1 open" << true << false << 1.2 + 50e-6 * 500 << 1.3 + 100e-6 * 500;
     QTest::newRow("A: R1 shorted goes to the supply's highest")
-        << a << 0.0 << 0.0 << 14.0 << "R1 shorted" << false << 13.5 - 2.5 << 14 - 2.5;
+        << a << 0.0 << 0.0 << 14.0 << "R1 shorted" << false << true << 13.5 - 2.5 << 14 - 2.5;
     QTest::newRow("A: R2 open leaves RA, held at the supply's highest")
-        << a << 0.0 << 0.0 << 14.0 << "R2 open" << true << vout(125, 1000, 1.2, 50e-6) << 14 - 2.5;
-    QTest::newRow("A: R2 shorted gives Vref") << a << 0.0 << 0.0 << 14.0 << "R2 shorted" << true << 1.2 << 1.3;
-    QTest::newRow("A: RA open leaves R2") << a << 0.0 << 0.0 << 14.0 << "RA open" << true
+        << a << 0.0 << 0.0 << 14.0 << "R2 open" << true << true << vout(125, 1000, 1.2, 50e-6) << 14 - 2.5;
+    QTest::newRow("A: R2 shorted gives Vref") << a << 0.0 << 0.0 << 14.0 << "R2 shorted" << true << false << 1.2 << 1.3;
+    QTest::newRow("A: RA open leaves R2") << a << 0.0 << 0.0 << 14.0 << "RA open" << true << true
                                          << vout(125, 1000, 1.2, 50e-6) << 14 - 2.5;
-    QTest::newRow("A: RA shorted gives Vref") << a << 0.0 << 0.0 << 14.0 << "RA shorted" << true << 1.2 << 1.3;
-    QTest::newRow("A: SA stuck open leaves R2") << a << 0.0 << 0.0 << 14.0 << "SA stuck open" << true
+    QTest::newRow("A: RA shorted gives Vref") << a << 0.0 << 0.0 << 14.0 << "RA shorted" << true << false << 1.2 << 1.3;
+    QTest::newRow("A: SA stuck open leaves R2") << a << 0.0 << 0.0 << 14.0 << "SA stuck open" << true << true
                                                << vout(125, 1000, 1.2, 50e-6) << 14 - 2.5;
     QTest::newRow("A: SB stuck closed adds RB")
-        << a << 0.0 << 0.0 << 14.0 << "SB stuck closed" << true << vout(125, par(500, 4000), 1.2, 50e-6)
+        << a << 0.0 << 0.0 << 14.0 << "SB stuck closed" << true << false << vout(125, par(500, 4000), 1.2, 50e-6)
         << vout(125, par(500, 4000), 1.3, 100e-6);
     QTest::newRow("A: SC stuck closed adds RC")
-        << a << 0.0 << 0.0 << 14.0 << "SC stuck closed" << true << vout(125, 400, 1.2, 50e-6)
+        << a << 0.0 << 0.0 << 14.0 << "SC stuck closed" << true << false << vout(125, 400, 1.2, 50e-6)
         << vout(125, 400, 1.3, 100e-6);
     QTest::newRow("A: SD stuck closed adds RD")
-        << a << 0.0 << 0.0 << 14.0 << "SD stuck closed" << true << vout(125, par(500, 8000), 1.2, 50e-6)
+        << a << 0.0 << 0.0 << 14.0 << "SD stuck closed" << true << false << vout(125, par(500, 8000), 1.2, 50e-6)
         << vout(125, par(500, 8000), 1.3, 100e-6);
 
     // Without a supply the highest it allows has no figure, and nothing is held.
     QTest::newRow("A, no supply: R1 shorted has no figure")
-        << a << 0.0 << 0.0 << 0.0 << "R1 shorted" << false << none << none;
+        << a << 0.0 << 0.0 << 0.0 << "R1 shorted" << false << false << none << none;
     QTest::newRow("A, no supply: R2 open is not held")
-        << a << 0.0 << 0.0 << 0.0 << "R2 open" << true << vout(125, 1000, 1.2, 50e-6) << vout(125, 1000, 1.3, 100e-6);
+        << a << 0.0 << 0.0 << 0.0 << "R2 open" << true << false << vout(125, 1000, 1.2, 50e-6) << vout(125, 1000, 1.3, 100e-6);
     QTest::newRow("none, no supply: R2 open leaves no path to ground")
-        << 0 << 0.0 << 0.0 << 0.0 << "R2 open" << false << none << none;
+        << 0 << 0.0 << 0.0 << 0.0 << "R2 open" << false << false << none << none;
     QTest::newRow("none: R2 open goes to the supply's highest")
-        << 0 << 0.0 << 0.0 << 14.0 << "R2 open" << false << 13.5 - 2.5 << 14 - 2.5;
+        << 0 << 0.0 << 0.0 << 14.0 << "R2 open" << false << true << 13.5 - 2.5 << 14 - 2.5;
     QTest::newRow("none: R1 open, Iadj through R2")
-        << 0 << 0.0 << 0.0 << 0.0 << "R1 open" << true << 1.2 + 50e-6 * 1000 << 1.3 + 100e-6 * 1000;
+        << 0 << 0.0 << 0.0 << 0.0 << "R1 open" << true << false << 1.2 + 50e-6 * 1000 << 1.3 + 100e-6 * 1000;
 
     // 1 % resistors and a 2 ohm switch: R1 high and the leg low for the lowest output, the
     // other way round for the highest; the on-resistance stays with a shorted resistor.
     QTest::newRow("A, 1 %, 2 ohm: R1 open")
-        << a << 0.01 << 2.0 << 0.0 << "R1 open" << true << 1.2 + 50e-6 * par(990, 992)
+        << a << 0.01 << 2.0 << 0.0 << "R1 open" << true << false << 1.2 + 50e-6 * par(990, 992)
         << 1.3 + 100e-6 * par(1010, 1012);
     QTest::newRow("A, 1 %, 2 ohm: RA shorted leaves the switch")
-        << a << 0.01 << 2.0 << 0.0 << "RA shorted" << true << vout(126.25, par(990, 2), 1.2, 50e-6)
+        << a << 0.01 << 2.0 << 0.0 << "RA shorted" << true << false << vout(126.25, par(990, 2), 1.2, 50e-6)
         << vout(123.75, par(1010, 2), 1.3, 100e-6);
     QTest::newRow("A, 1 %, 2 ohm: R2 open")
-        << a << 0.01 << 2.0 << 0.0 << "R2 open" << true << vout(126.25, 992, 1.2, 50e-6)
+        << a << 0.01 << 2.0 << 0.0 << "R2 open" << true << false << vout(126.25, 992, 1.2, 50e-6)
         << vout(123.75, 1012, 1.3, 100e-6);
     QTest::newRow("A, 1 %, 2 ohm: SC stuck closed")
-        << a << 0.01 << 2.0 << 0.0 << "SC stuck closed" << true
+        << a << 0.01 << 2.0 << 0.0 << "SC stuck closed" << true << false
         << vout(126.25, par(par(990, 992), 1982), 1.2, 50e-6)
         << vout(123.75, par(par(1010, 1012), 2022), 1.3, 100e-6);
 }
@@ -211,6 +216,7 @@ void TestFaults::everyFaultByHand()
     QFETCH(double, vin_max);
     QFETCH(QString, fault);
     QFETCH(bool, regulates);
+    QFETCH(bool, held);
     QFETCH(double, min);
     QFETCH(double, max);
     const Parasitics parasitics{ron, 0, nominal_temperature, nominal_temperature};
@@ -221,6 +227,7 @@ void TestFaults::everyFaultByHand()
     });
     QVERIFY(found != faults.faults.end());
     QCOMPARE(found->regulates, regulates);
+    QCOMPARE(found->held, held);
     compare_figure(found->min, min, "min");
     compare_figure(found->max, max, "max");
 }
@@ -316,6 +323,37 @@ void TestFaults::warningsNameTheFault()
     QCOMPARE(texts(fault_warnings(faults, limit)), warnings);
 }
 
+void TestFaults::stepRowsWarnAboveTheLimit_data()
+{
+    QTest::addColumn<bool>("faults");
+    QTest::addColumn<double>("limit");  // 0: none given
+    QTest::addColumn<QStringList>("warnings");
+    // Code A on 13.5..14 V: its own worst case reaches 6.55 V, four faults 11.5 V.
+    QTest::newRow("no limit, faults shown") << true << 0.0 << QStringList{};
+    QTest::newRow("the step itself above the limit") << false << 6.0 << QStringList{"vout_max 6.55 V above the 6 V limit"};
+    QTest::newRow("the step within, four faults above")
+        << true << 11.0
+        << QStringList{"R1 shorted 11.50 V above the 11 V limit", "R2 open 11.50 V above the 11 V limit",
+                       "RA open 11.50 V above the 11 V limit", "SA stuck open 11.50 V above the 11 V limit"};
+}
+
+void TestFaults::stepRowsWarnAboveTheLimit()
+{
+    QFETCH(bool, faults);
+    QFETCH(double, limit);
+    QFETCH(QStringList, warnings);
+    StepLimits limits;
+    if (limit > 0)
+        limits.vout_limit_v = limit;
+    StepBoard board;
+    board.faults = faults;
+    board.supply = supply_of(13.5, 14);
+    const std::vector<Switches> states{switches_of(0b0001)};
+    const auto rows = step_rows(hand_design(0), states, hand_spread(0), limits, board);
+    QCOMPARE(rows.front().faults.has_value(), faults);
+    QCOMPARE(texts(rows.front().warnings), warnings);
+}
+
 void TestFaults::transitionsAgainstEveryOrder_data()
 {
     QTest::addColumn<double>("tolerance");
@@ -406,8 +444,9 @@ void TestFaults::transitionWarnings()
         transition(divider, switches_of(0b0001), switches_of(0b0010), exact, {}),
         transition(divider, switches_of(0b0011), switches_of(0b0001), exact, {}),
     };
-    QCOMPARE(texts(transition_warnings(transitions, 10)),
-             QStringList{"A to B 11.80 V above the 10 V limit breaking before making"});
+    QCOMPARE(transition_warning(transitions[0], 10),
+             std::optional<std::string>("A to B 11.80 V above the 10 V limit breaking before making"));
+    QCOMPARE(transition_warning(transitions[1], 10), std::nullopt);  // never above A's own worst case
     QVERIFY(!transitions[0].make_within);  // making first passes through AB, below both
     QVERIFY(transitions[1].make_within);   // AB to A only opens SB
 }
