@@ -22,52 +22,90 @@ std::string number_list(const double *first, std::size_t count)
     return out + ']';
 }
 
-std::string settings_text(const DesignSettings &s)
+// A setting's value as the file writes it, or nothing where the settings do not hold it.
+std::optional<std::string> value_text(const Setting &row, const DesignSettings &s)
 {
-    std::string out = "\"design\":{\"vout\":" + json::number(s.vout);
-    out += ",\"steps\":" + number_list(s.steps.data(), s.steps.size());
-    out += std::string(",\"mode\":") + (s.mode == StepMode::cumulative ? "\"cumulative\"" : "\"single\"");
-    out += ",\"series\":" + json::string(series_name(s.series));
-    out += ",\"r1\":" + (s.search_r1 ? std::string("\"search\"") : s.r1 ? plain(*s.r1) : std::string("\"auto\""));
-    out += ",\"min_load_ma\":" + json::number(s.min_load_ma);
-    out += std::string(",\"search\":") + (s.search ? "true" : "false");
-    if (!s.targets.empty()) {
-        out += ",\"targets\":{";
+    const auto choice_name = [&](int value) {
+        for (const Choice &c : row.choices) {
+            if (c.value == value)
+                return json::string(c.name);
+        }
+        return std::string("null");
+    };
+    switch (row.kind) {
+    case SettingKind::number:
+    case SettingKind::numbers: {
+        const double *v = row.number.get(s);
+        if (!v)
+            return std::nullopt;
+        if (row.kind == SettingKind::numbers)
+            return number_list(v, row.count());
+        // Resistances as an entry takes them, the way they are typed.
+        return row.range.unit == "ohm" ? plain(*v) : json::number(*v);
+    }
+    case SettingKind::whole:
+        if (const std::uint64_t *v = row.whole.get(s))
+            return std::to_string(*v);
+        return std::nullopt;
+    case SettingKind::choice:
+        if (const auto v = row.choice.get(s))
+            return choice_name(*v);
+        return std::nullopt;
+    case SettingKind::flag:
+        if (const auto v = row.choice.get(s))
+            return std::string(*v ? "true" : "false");
+        return std::nullopt;
+    case SettingKind::resistance:
+        if (const double *v = row.number.get(s))
+            return plain(*v);
+        return choice_name(row.choice.get(s).value_or(0));
+    case SettingKind::voltages:
+        return number_list(s.steps.data(), s.steps.size());
+    case SettingKind::targets: {
+        if (s.targets.empty())
+            return std::nullopt;
+        std::string out = "{";
         for (std::size_t k = 0; k < s.targets.size(); ++k)
             out += (k ? "," : "") + json::string(switch_letters(switches_of(s.targets[k].first))) + ':' +
                    json::number(s.targets[k].second);
-        out += '}';
+        return out + '}';
     }
-    if (s.stock) {
-        out += ",\"stock\":[";
+    case SettingKind::stock: {
+        if (!s.stock)
+            return std::nullopt;
+        std::string out = "[";
         for (std::size_t k = 0; k < s.stock->size(); ++k)
             out += (k ? "," : "") + json::string((*s.stock)[k]);
-        out += ']';
+        return out + ']';
     }
-    out += "},\n";
-    out += "\"spread\":{\"tolerance_pct\":" + json::number(s.tolerance_pct);
-    out += ",\"vref\":" + number_list(s.vref.data(), s.vref.size());
-    out += ",\"iadj_ua\":" + number_list(s.iadj_ua.data(), s.iadj_ua.size());
-    out += ",\"rating_w\":" + json::number(s.rating_w) + "}";
-    if (const auto &b = s.board) {
-        out += ",\n\"board\":{\"switch_ron\":" + plain(b->switch_ron);
-        if (b->vin)
-            out += ",\"vin\":" + number_list(b->vin->data(), b->vin->size());
-        out += ",\"load_ma\":" + json::number(b->load_ma) + ",\"dropout_v\":" + json::number(b->dropout_v);
-        if (b->theta_ja)
-            out += ",\"theta_ja\":" + json::number(*b->theta_ja);
-        out += ",\"ta_c\":" + json::number(b->ta_c) + ",\"tj_max_c\":" + json::number(b->tj_max_c) +
-               ",\"vdiff_max_v\":" + json::number(b->vdiff_max_v) +
-               ",\"tempco_ppm\":" + json::number(b->tempco_ppm) +
-               ",\"temp\":" + number_list(b->temp.data(), b->temp.size()) + "}";
     }
-    if (const auto &m = s.monte_carlo) {
-        out += ",\n\"monte_carlo\":{\"boards\":" + std::to_string(m->boards) +
-               ",\"seed\":" + std::to_string(m->seed) + ",\"distribution\":" +
-               (m->distribution == Distribution::normal ? "\"normal\"" : "\"uniform\"");
-        if (m->band_pct)
-            out += ",\"band_pct\":" + json::number(*m->band_pct);
-        out += "}";
+    return std::nullopt;
+}
+
+bool section_present(Section section, const DesignSettings &s)
+{
+    switch (section) {
+    case Section::board: return s.board.has_value();
+    case Section::monte_carlo: return s.monte_carlo.has_value();
+    default: return true;
+    }
+}
+
+// Each section the settings hold, one a line, its settings in the table's order.
+std::string settings_text(const DesignSettings &s)
+{
+    std::string out;
+    for (const Section section : {Section::design, Section::spread, Section::board, Section::monte_carlo}) {
+        if (!section_present(section, s))
+            continue;
+        std::string members;
+        for (const Setting &row : settings_table()) {
+            if (row.section != section)
+                continue;
+            if (const auto text = value_text(row, s))
+                members += (members.empty() ? "\"" : ",\"") + std::string(row.key) + "\":" + *text;
+        }
+        out += (out.empty() ? "\"" : ",\n\"") + std::string(section_name(section)) + "\":{" + members + '}';
     }
     return out;
 }
@@ -122,9 +160,9 @@ std::optional<SwitchCode> code_of_letters(std::string_view letters)
 }
 
 // Reading one section: each member is taken by name, and whatever is left over is a fault.
-class Section {
+class ObjectReader {
 public:
-    Section(const JsonValue &object, std::string name) : object_(object), name_(std::move(name)) {}
+    ObjectReader(const JsonValue &object, std::string name) : object_(object), name_(std::move(name)) {}
 
     const std::optional<std::string> &fault() const { return fault_; }
 
@@ -177,15 +215,17 @@ public:
     }
 
     // A whole number from 0 to most.
-    void count(std::string_view key, std::uint64_t &out, std::uint64_t most)
+    bool count(std::string_view key, std::uint64_t &out, std::uint64_t most)
     {
         const JsonValue *v = member(key, Kind::number, "a whole number");
         if (!v)
-            return;
-        if (!(v->number >= 0 && v->number <= static_cast<double>(most)) || v->number != std::floor(v->number))
+            return false;
+        if (!(v->number >= 0 && v->number <= static_cast<double>(most)) || v->number != std::floor(v->number)) {
             fail(path(key) + " must be a whole number from 0 to " + std::to_string(most));
-        else
-            out = static_cast<std::uint64_t>(v->number);
+            return false;
+        }
+        out = static_cast<std::uint64_t>(v->number);
+        return true;
     }
 
     void required(std::string_view key)
@@ -220,116 +260,111 @@ private:
     std::optional<std::string> fault_;
 };
 
-std::optional<std::string> read_design(const JsonValue &object, DesignSettings &s)
+// "\"normal\" or \"uniform\"", "one of E6, E12, E24, E48, E96, E192"
+std::string choices_text(const Setting &row)
 {
-    Section in(object, "design");
-    in.required("vout");
-    in.number("vout", s.vout);
-    in.numbers("steps", s.steps, 0, 4);
-    if (const JsonValue *v = in.member("mode", Kind::string, "\"cumulative\" or \"single\"")) {
-        if (v->text == "cumulative" || v->text == "single")
-            s.mode = v->text == "single" ? StepMode::single : StepMode::cumulative;
-        else
-            in.fail("design.mode must be \"cumulative\" or \"single\"");
+    if (row.choices.size() == 2)
+        return json::string(row.choices[0].name) + " or " + json::string(row.choices[1].name);
+    std::string out = "one of ";
+    for (std::size_t k = 0; k < row.choices.size(); ++k)
+        out += (k ? ", " : "") + std::string(row.choices[k].name);
+    return out;
+}
+
+std::optional<int> choice_named(const Setting &row, std::string_view name)
+{
+    for (const Choice &c : row.choices) {
+        if (c.name == name)
+            return c.value;
     }
-    if (const JsonValue *v = in.member("series", Kind::string, "a series name such as \"E24\"")) {
-        if (const auto series = series_from_name(v->text))
-            s.series = *series;
-        else
-            in.fail("design.series must be one of E6, E12, E24, E48, E96, E192");
+    return std::nullopt;
+}
+
+// One setting from its section's object into s, where the object has it.
+void read_setting(ObjectReader &in, const JsonValue &object, const Setting &row, DesignSettings &s)
+{
+    if (row.required)
+        in.required(row.key);
+    switch (row.kind) {
+    case SettingKind::number:
+        if (const JsonValue *v = in.member(row.key, Kind::number, "a number"))
+            *row.number.put(s) = v->number;
+        return;
+    case SettingKind::numbers: {
+        std::vector<double> list;
+        if (object.find(row.key) && in.numbers(row.key, list, row.count(), row.count()))
+            std::copy(list.begin(), list.end(), row.number.put(s));
+        return;
     }
-    if (const JsonValue *v = object.find("r1"); v && v->kind == Kind::string && (v->text == "auto" || v->text == "search")) {
-        in.member("r1", Kind::string, "");
-        s.r1.reset();
-        s.search_r1 = v->text == "search";
-    } else if (const JsonValue *n = in.member("r1", Kind::number, "a resistance in ohm or \"auto\"")) {
-        s.r1 = n->number;
+    case SettingKind::whole: {
+        std::uint64_t v = 0;
+        if (in.count(row.key, v, static_cast<std::uint64_t>(row.range.upper.value)))
+            *row.whole.put(s) = v;
+        return;
     }
-    in.number("min_load_ma", s.min_load_ma);
-    if (const JsonValue *v = in.member("search", Kind::boolean, "true or false"))
-        s.search = v->boolean;
-    if (const JsonValue *v = in.member("targets", Kind::object, "an object of codes and voltages: {\"A\":12}")) {
-        for (const json::Member &m : v->members) {
-            const auto code = code_of_letters(m.key);
-            if (!code) {
-                in.fail("design.targets: " + json::string(m.key) + " is not a code of switches A to D in order");
-                break;
-            }
-            if (m.value.kind != Kind::number) {
-                in.fail("design.targets: " + json::string(m.key) + " must be a voltage");
-                break;
-            }
-            s.targets.emplace_back(*code, m.value.number);
+    case SettingKind::choice:
+        if (const JsonValue *v = in.member(row.key, Kind::string, choices_text(row))) {
+            if (const auto value = choice_named(row, v->text))
+                row.choice.put(s, *value);
+            else
+                in.fail(in.path(row.key) + " must be " + choices_text(row));
         }
-    }
-    if (const JsonValue *v = in.member("stock", Kind::array, "a list of value texts")) {
-        std::vector<std::string> stock;
-        for (const JsonValue &item : v->items) {
-            // One value a text: a line break or a comment inside would make it two or none.
-            if (item.kind != Kind::string || item.text.find_first_of("\n\r#") != std::string::npos) {
-                in.fail("design.stock must be a list of value texts such as \"4.7\"");
-                break;
-            }
-            stock.push_back(item.text);
+        return;
+    case SettingKind::flag:
+        if (const JsonValue *v = in.member(row.key, Kind::boolean, "true or false"))
+            row.choice.put(s, v->boolean ? 1 : 0);
+        return;
+    case SettingKind::resistance:
+        if (const JsonValue *v = object.find(row.key); v && v->kind == Kind::string && choice_named(row, v->text)) {
+            in.member(row.key, Kind::string, "");
+            row.choice.put(s, *choice_named(row, v->text));
+        } else if (const JsonValue *n = in.member(row.key, Kind::number, "a resistance in ohm or \"auto\"")) {
+            *row.number.put(s) = n->number;
         }
-        s.stock = std::move(stock);
+        return;
+    case SettingKind::voltages:
+        in.numbers(row.key, s.steps, 0, 4);
+        return;
+    case SettingKind::targets:
+        if (const JsonValue *v = in.member(row.key, Kind::object, "an object of codes and voltages: {\"A\":12}")) {
+            for (const json::Member &m : v->members) {
+                const auto code = code_of_letters(m.key);
+                if (!code) {
+                    in.fail(in.path(row.key) + ": " + json::string(m.key) + " is not a code of switches A to D in order");
+                    return;
+                }
+                if (m.value.kind != Kind::number) {
+                    in.fail(in.path(row.key) + ": " + json::string(m.key) + " must be a voltage");
+                    return;
+                }
+                s.targets.emplace_back(*code, m.value.number);
+            }
+        }
+        return;
+    case SettingKind::stock:
+        if (const JsonValue *v = in.member(row.key, Kind::array, "a list of value texts")) {
+            std::vector<std::string> stock;
+            for (const JsonValue &item : v->items) {
+                // One value a text: a line break or a comment inside would make it two or none.
+                if (item.kind != Kind::string || item.text.find_first_of("\n\r#") != std::string::npos) {
+                    in.fail(in.path(row.key) + " must be a list of value texts such as \"4.7\"");
+                    return;
+                }
+                stock.push_back(item.text);
+            }
+            s.stock = std::move(stock);
+        }
+        return;
     }
-    in.finish();
-    return in.fault();
 }
 
-std::optional<std::string> read_spread(const JsonValue &object, DesignSettings &s)
+// One section's object into s: every setting of the section, and nothing else.
+std::optional<std::string> read_section(const JsonValue &object, Section section, DesignSettings &s)
 {
-    Section in(object, "spread");
-    in.number("tolerance_pct", s.tolerance_pct);
-    in.numbers("vref", s.vref);
-    in.numbers("iadj_ua", s.iadj_ua);
-    in.number("rating_w", s.rating_w);
-    in.finish();
-    return in.fault();
-}
-
-std::optional<std::string> read_board(const JsonValue &object, BoardSettings &b)
-{
-    Section in(object, "board");
-    in.number("switch_ron", b.switch_ron);
-    if (object.find("vin")) {
-        std::array<double, 2> vin{};
-        in.numbers("vin", vin);
-        b.vin = vin;
-    }
-    in.number("load_ma", b.load_ma);
-    in.number("dropout_v", b.dropout_v);
-    if (object.find("theta_ja")) {
-        double theta = 0;
-        in.number("theta_ja", theta);
-        b.theta_ja = theta;
-    }
-    in.number("ta_c", b.ta_c);
-    in.number("tj_max_c", b.tj_max_c);
-    in.number("vdiff_max_v", b.vdiff_max_v);
-    in.number("tempco_ppm", b.tempco_ppm);
-    in.numbers("temp", b.temp);
-    in.finish();
-    return in.fault();
-}
-
-std::optional<std::string> read_monte_carlo(const JsonValue &object, MonteCarloSettings &m)
-{
-    Section in(object, "monte_carlo");
-    in.required("boards");
-    in.count("boards", m.boards, max_boards);
-    in.count("seed", m.seed, largest_seed);
-    if (const JsonValue *v = in.member("distribution", Kind::string, "\"normal\" or \"uniform\"")) {
-        if (v->text == "normal" || v->text == "uniform")
-            m.distribution = v->text == "normal" ? Distribution::normal : Distribution::uniform;
-        else
-            in.fail("monte_carlo.distribution must be \"normal\" or \"uniform\"");
-    }
-    if (object.find("band_pct")) {
-        double band = 0;
-        in.number("band_pct", band);
-        m.band_pct = band;
+    ObjectReader in(object, std::string(section_name(section)));
+    for (const Setting &row : settings_table()) {
+        if (row.section == section)
+            read_setting(in, object, row, s);
     }
     in.finish();
     return in.fault();
@@ -387,74 +422,23 @@ std::string stock_text(const std::vector<std::string> &texts)
 
 std::optional<std::string> settings_fault(const DesignSettings &s)
 {
-    auto finite = [](double v) { return std::isfinite(v); };
-    if (!finite(s.vout))
-        return std::string("design.vout must be a voltage");
-    for (const double step : s.steps) {
-        if (!finite(step))
-            return std::string("design.steps must be voltages");
-    }
-    if (s.steps.size() > 4)
-        return std::string("design.steps holds one to four voltages");
-    for (const auto &[code, v] : s.targets) {
-        if (!finite(v))
-            return std::string("design.targets must give voltages");
-    }
-    if (s.search_r1 && s.r1)
-        return std::string("design.r1 is searched or given, not both");
-    if (s.stock) {
+    for (const Setting &row : settings_table()) {
+        if (row.kind == SettingKind::resistance && s.search_r1 && s.r1)
+            return row.file_name() + " is searched or given, not both";
+        if (auto fault = setting_fault(row, s))
+            return fault;
+        if (row.kind != SettingKind::stock || !s.stock)
+            continue;
         const auto read = read_stock(stock_text(*s.stock));
         if (const auto *bad = std::get_if<BadStockLine>(&read))
             switch (bad->fault) {
-            case StockFault::empty: return std::string("design.stock holds no value");
+            case StockFault::empty: return row.file_name() + " holds no value";
             case StockFault::not_a_value:
-                return "design.stock: " + json::string(bad->text) + " is not a resistance such as \"4k7\"";
+                return row.file_name() + ": " + json::string(bad->text) + " is not a resistance such as \"4k7\"";
             case StockFault::outside_range:
-                return "design.stock: " + json::string(bad->text) + " reads as " + shortest(bad->value) +
-                       ", outside 1 to 100000 ohm";
+                return row.file_name() + ": " + json::string(bad->text) + " reads as " + shortest(bad->value) +
+                       ", outside " + plain(row.range.lower.value) + " to " + plain(row.range.upper.value) + " ohm";
             }
-    }
-    if (s.r1 && !finite(*s.r1))
-        return std::string("design.r1 must be a resistance in ohm or \"auto\"");
-    if (!(s.min_load_ma > 0 && finite(s.min_load_ma)))
-        return "design.min_load_ma must be a current in mA above 0, not " + shortest(s.min_load_ma);
-    if (!(s.tolerance_pct >= 0 && s.tolerance_pct < 100))
-        return "spread.tolerance_pct must be from 0 to below 100, not " + shortest(s.tolerance_pct);
-    const auto &v = s.vref;
-    if (!(v[0] > 0 && v[0] <= v[1] && v[1] <= v[2] && finite(v[2])))
-        return std::string("spread.vref must be MIN, TYP, MAX in volts with 0 < MIN <= TYP <= MAX");
-    const auto &i = s.iadj_ua;
-    if (!(i[0] >= 0 && i[0] <= i[1] && finite(i[1])))
-        return std::string("spread.iadj_ua must be TYP, MAX in microamperes with 0 <= TYP <= MAX");
-    if (!(s.rating_w > 0 && finite(s.rating_w)))
-        return "spread.rating_w must be a power in W above 0, not " + shortest(s.rating_w);
-    if (const auto &b = s.board) {
-        if (!(b->switch_ron >= 0 && finite(b->switch_ron)))
-            return "board.switch_ron must be a resistance in ohm of 0 or more, not " + shortest(b->switch_ron);
-        if (b->vin && !((*b->vin)[0] > 0 && (*b->vin)[0] <= (*b->vin)[1] && finite((*b->vin)[1])))
-            return std::string("board.vin must be MIN, MAX in volts with 0 < MIN <= MAX");
-        if (!(b->load_ma >= 0 && finite(b->load_ma)))
-            return "board.load_ma must be a current in mA of 0 or more, not " + shortest(b->load_ma);
-        if (!(b->dropout_v >= 0 && finite(b->dropout_v)))
-            return "board.dropout_v must be a voltage of 0 or more, not " + shortest(b->dropout_v);
-        if (b->theta_ja && !(*b->theta_ja > 0 && finite(*b->theta_ja)))
-            return "board.theta_ja must be above 0 C/W, not " + shortest(*b->theta_ja);
-        if (!finite(b->ta_c) || !finite(b->tj_max_c))
-            return std::string("board.ta_c and board.tj_max_c must be temperatures in C");
-        if (!(b->vdiff_max_v > 0 && finite(b->vdiff_max_v)))
-            return "board.vdiff_max_v must be a voltage above 0, not " + shortest(b->vdiff_max_v);
-        if (!(b->tempco_ppm >= 0 && b->tempco_ppm < 1e6))
-            return "board.tempco_ppm must be from 0 to below 1000000, not " + shortest(b->tempco_ppm);
-        if (!(b->temp[0] <= b->temp[1] && finite(b->temp[0]) && finite(b->temp[1])))
-            return std::string("board.temp must be MIN, MAX in C with MIN <= MAX");
-    }
-    if (const auto &m = s.monte_carlo) {
-        if (m->boards < 1 || m->boards > max_boards)
-            return "monte_carlo.boards must be from 1 to " + std::to_string(max_boards);
-        if (m->seed > largest_seed)
-            return "monte_carlo.seed must be from 0 to " + std::to_string(largest_seed);
-        if (m->band_pct && !(*m->band_pct > 0 && finite(*m->band_pct)))
-            return "monte_carlo.band_pct must be a percentage above 0, not " + shortest(*m->band_pct);
     }
     return std::nullopt;
 }
@@ -602,26 +586,17 @@ std::variant<DesignDocument, DocumentError> read_design_file(std::string_view te
     const JsonValue *design = top.find("design");
     if (!design || design->kind != Kind::object)
         return DocumentError{"design must be an object with the design's targets"};
-    if (auto fault = read_design(*design, doc.settings))
-        return DocumentError{*fault};
-    if (const JsonValue *spread = top.find("spread")) {
-        if (spread->kind != Kind::object)
-            return DocumentError{"spread must be an object"};
-        if (auto fault = read_spread(*spread, doc.settings))
-            return DocumentError{*fault};
-    }
-    if (const JsonValue *board = top.find("board")) {
-        if (board->kind != Kind::object)
-            return DocumentError{"board must be an object"};
-        doc.settings.board.emplace();
-        if (auto fault = read_board(*board, *doc.settings.board))
-            return DocumentError{*fault};
-    }
-    if (const JsonValue *mc = top.find("monte_carlo")) {
-        if (mc->kind != Kind::object)
-            return DocumentError{"monte_carlo must be an object"};
-        doc.settings.monte_carlo.emplace();
-        if (auto fault = read_monte_carlo(*mc, *doc.settings.monte_carlo))
+    for (const Section section : {Section::design, Section::spread, Section::board, Section::monte_carlo}) {
+        const JsonValue *object = top.find(section_name(section));
+        if (!object)
+            continue;
+        if (object->kind != Kind::object)
+            return DocumentError{std::string(section_name(section)) + " must be an object"};
+        if (section == Section::board)
+            doc.settings.board.emplace();
+        if (section == Section::monte_carlo)
+            doc.settings.monte_carlo.emplace();
+        if (auto fault = read_section(*object, section, doc.settings))
             return DocumentError{*fault};
     }
     if (auto fault = settings_fault(doc.settings))

@@ -24,6 +24,7 @@
 // included; nothing of a refused document is used.
 
 #include "engine/design.h"
+#include "engine/settings.h"
 #include "engine/monte_carlo.h"
 #include "engine/steps.h"
 #include "engine/thermal.h"
@@ -42,58 +43,8 @@ namespace kavrel::core {
 inline constexpr int design_file_version = 1;
 inline constexpr std::size_t design_file_max_bytes = 1 << 20;  // a design is a few kB
 
-// The board around the divider: switch on-resistance, and the regulator's supply and heat.
-struct BoardSettings {
-    double switch_ron = 0;                     // ohm, in series with every closed switch
-    std::optional<std::array<double, 2>> vin;  // V: MIN, MAX; nothing: no heat or headroom
-    double load_ma = 0;                        // mA drawn besides the divider
-    double dropout_v = 2.5;                    // V
-    std::optional<double> theta_ja;            // C/W; nothing: no junction temperature
-    double ta_c = 25;                          // C, ambient
-    double tj_max_c = 125;                     // C
-    double vdiff_max_v = 40;                   // V, the input-output limit
-    double tempco_ppm = 0;                     // each resistor's, anywhere in +-tempco_ppm
-    std::array<double, 2> temp{25, 25};        // C: MIN, MAX the board sees
-
-    friend bool operator==(const BoardSettings &, const BoardSettings &) = default;
-};
-
-inline constexpr std::uint64_t largest_seed = std::uint64_t{1} << 53;  // exact in a JSON number
-
-struct MonteCarloSettings {
-    std::uint64_t boards = 10000;  // 1 .. max_boards
-    std::uint64_t seed = 1;        // 0 .. largest_seed
-    Distribution distribution = Distribution::normal;
-    std::optional<double> band_pct;  // yield within +-band_pct of each code's vout
-
-    friend bool operator==(const MonteCarloSettings &, const MonteCarloSettings &) = default;
-};
-
-// A design's inputs as a person gives them, in the units they are typed in.
-struct DesignSettings {
-    double vout = 0;                 // V, the target with no switch closed
-    std::vector<double> steps;       // V, zero to four
-    StepMode mode = StepMode::cumulative;
-    Series series = Series::E24;
-    // ohm; nothing: auto, from the minimum load. By default the calculator's own R1.
-    std::optional<double> r1 = read_resistance(info(Entry::R1).default_text);
-    bool search_r1 = false;          // R1 searched too (r1 is then nothing)
-    double min_load_ma = 10;         // mA
-    bool search = false;
-    // Any codes but the no-switch one, each once; when given, steps and mode are not used.
-    std::vector<std::pair<SwitchCode, double>> targets;  // code, V
-    std::optional<std::vector<std::string>> stock;      // the values on hand, instead of series
-    double tolerance_pct = 0;                      // of every resistor
-    std::array<double, 3> vref{1.25, 1.25, 1.25};  // V: MIN, TYP, MAX
-    std::array<double, 2> iadj_ua{0, 0};           // uA: TYP, MAX
-    double rating_w = 0.25;                        // W, each resistor's
-    std::optional<BoardSettings> board;            // nothing: an ideal board
-    std::optional<MonteCarloSettings> monte_carlo; // nothing: no boards drawn
-
-    friend bool operator==(const DesignSettings &, const DesignSettings &) = default;
-};
-
-// What is wrong with the settings, naming the field as the file does, or nothing.
+// What is wrong with the settings, naming the field as the file does, or nothing: each
+// setting against its row of the settings table, and the rules between them.
 std::optional<std::string> settings_fault(const DesignSettings &settings);
 
 DesignRequest design_request(const DesignSettings &settings);

@@ -190,7 +190,7 @@ void TestDesignFile::refused_data()
     QTest::newRow("no boards") << edited(board, "\"rating_w\":0.25},\n\"monte_carlo\":{\"seed\":3}")
                                << "monte_carlo.boards is missing";
     QTest::newRow("zero boards") << edited(board, "\"rating_w\":0.25},\n\"monte_carlo\":{\"boards\":0}")
-                                 << "monte_carlo.boards must be from 1";
+                                 << "monte_carlo.boards must be a whole number of boards from 1";
     QTest::newRow("seed with a fraction") << edited(board, "\"rating_w\":0.25},\n\"monte_carlo\":{\"boards\":5,\"seed\":1.5}")
                                           << "monte_carlo.seed must be a whole number";
     QTest::newRow("five entries") << edited(",\"820\"]", "]") << "entries must be a list of six texts";

@@ -1,0 +1,192 @@
+#pragma once
+// A design's settings, and the one table that describes each of them: where the design file
+// keeps it, the kavrel-calc option that gives it, what a person reads beside its field, the
+// values it may take and where it lives in DesignSettings. The design file's reader, writer
+// and checks, kavrel-calc's options and help, and the designer's fields all walk this table,
+// so a setting is accepted or refused alike wherever it is typed.
+
+#include "calculation/circuit.h"
+#include "calculation/read_resistance.h"
+#include "engine/design.h"
+#include "engine/eseries.h"
+#include "engine/monte_carlo.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kavrel::core {
+
+// The board around the divider: switch on-resistance, and the regulator's supply and heat.
+struct BoardSettings {
+    double switch_ron = 0;                     // ohm, in series with every closed switch
+    std::optional<std::array<double, 2>> vin;  // V: MIN, MAX; nothing: no heat or headroom
+    double load_ma = 0;                        // mA drawn besides the divider
+    double dropout_v = 2.5;                    // V
+    std::optional<double> theta_ja;            // C/W; nothing: no junction temperature
+    double ta_c = 25;                          // C, ambient
+    double tj_max_c = 125;                     // C
+    double vdiff_max_v = 40;                   // V, the input-output limit
+    double tempco_ppm = 0;                     // each resistor's, anywhere in +-tempco_ppm
+    std::array<double, 2> temp{25, 25};        // C: MIN, MAX the board sees
+
+    friend bool operator==(const BoardSettings &, const BoardSettings &) = default;
+};
+
+inline constexpr std::uint64_t largest_seed = std::uint64_t{1} << 53;  // exact in a JSON number
+
+struct MonteCarloSettings {
+    std::uint64_t boards = 10000;  // 1 .. max_boards
+    std::uint64_t seed = 1;        // 0 .. largest_seed
+    Distribution distribution = Distribution::normal;
+    std::optional<double> band_pct;  // yield within +-band_pct of each code's vout
+
+    friend bool operator==(const MonteCarloSettings &, const MonteCarloSettings &) = default;
+};
+
+// A design's inputs as a person gives them, in the units they are typed in.
+struct DesignSettings {
+    double vout = 0;                 // V, the target with no switch closed
+    std::vector<double> steps;       // V, zero to four
+    StepMode mode = StepMode::cumulative;
+    Series series = Series::E24;
+    // ohm; nothing: auto, from the minimum load. By default the calculator's own R1.
+    std::optional<double> r1 = read_resistance(info(Entry::R1).default_text);
+    bool search_r1 = false;          // R1 searched too (r1 is then nothing)
+    double min_load_ma = 10;         // mA
+    bool search = false;
+    // Any codes but the no-switch one, each once; when given, steps and mode are not used.
+    std::vector<std::pair<SwitchCode, double>> targets;  // code, V
+    std::optional<std::vector<std::string>> stock;      // the values on hand, instead of series
+    double tolerance_pct = 0;                      // of every resistor
+    std::array<double, 3> vref{1.25, 1.25, 1.25};  // V: MIN, TYP, MAX
+    std::array<double, 2> iadj_ua{0, 0};           // uA: TYP, MAX
+    double rating_w = 0.25;                        // W, each resistor's
+    std::optional<BoardSettings> board;            // nothing: an ideal board
+    std::optional<MonteCarloSettings> monte_carlo; // nothing: no boards drawn
+
+    friend bool operator==(const DesignSettings &, const DesignSettings &) = default;
+};
+
+struct Bound {
+    double value;
+    bool included;
+};
+
+// The values that mean something for what a setting stands for.
+struct PhysicalRange {
+    Bound lower;
+    Bound upper;
+    std::string_view unit;  // after the upper end in texts: "V", "mA", "ohm"; "" for none
+
+    // Not-a-number and infinity never.
+    constexpr bool accepts(double value) const noexcept
+    {
+        const bool above = lower.included ? value >= lower.value : value > lower.value;
+        const bool below = upper.included ? value <= upper.value : value < upper.value;
+        return above && below;  // both false for not-a-number
+    }
+    // "from 0 to below 100", "above 0 up to 10 V", "from 1 to 100000 ohm"
+    std::string text() const;
+};
+
+// The design file's objects, in the order the file writes them.
+enum class Section {
+    design,       // the targets and the values: always there
+    spread,       // the resistors' tolerance and the regulator's spreads
+    board,        // optional: the board around the divider
+    monte_carlo,  // optional: boards drawn at random
+};
+std::string_view section_name(Section section) noexcept;
+
+enum class SettingKind {
+    number,      // one number, in range
+    numbers,     // a fixed count of numbers (parts), each in range, in rising order
+    whole,       // a whole number, in range
+    choice,      // one of choices, by name
+    flag,        // yes or no
+    resistance,  // R1: a resistance in range, or one of choices ("auto", "search")
+    voltages,    // the steps: zero to four numbers, each in range
+    targets,     // any switch codes, each once, with a number in range
+    stock,       // a list of value texts, read as an entry reads them
+};
+
+// One of a choice's values: its name in the design file and on the command line, its label
+// for people, and the enumerator it stands for.
+struct Choice {
+    std::string_view name;
+    std::string_view label;
+    int value;
+};
+
+// Where a setting lives in DesignSettings. get gives its numbers (or the enumerator of a
+// choice, as a double) where the settings hold it and nullptr where they do not (an optional
+// section or value that is absent); put makes it present first, with its defaults.
+struct NumberPlace {
+    const double *(*get)(const DesignSettings &);
+    double *(*put)(DesignSettings &);
+    void (*clear)(DesignSettings &);  // an optional value made absent; nullptr for the others
+};
+struct WholePlace {
+    const std::uint64_t *(*get)(const DesignSettings &);
+    std::uint64_t *(*put)(DesignSettings &);
+};
+struct ChoicePlace {
+    std::optional<int> (*get)(const DesignSettings &);
+    void (*put)(DesignSettings &, int);
+};
+
+struct Setting {
+    Section section;
+    std::string_view key;     // in its section of the design file
+    std::string_view option;  // kavrel-calc's, without "--"; "" for none
+    std::string_view label;   // for people, without the unit: "Tolerance"
+    std::string_view unit;    // for people: "%", "V", "uA"; "" for none
+    std::string_view tip;     // one sentence for people on what it does
+    std::string_view what;    // each number in a message: "a percentage", "a voltage"
+    SettingKind kind;
+    PhysicalRange range;                        // of each number
+    std::array<std::string_view, 3> parts{};    // numbers: "MIN", "TYP", "MAX" in order
+    std::span<const Choice> choices{};          // choice and resistance
+    bool optional = false;  // may be absent (no figure): theta-ja, vin, the yield band
+    bool required = false;  // the design file must give it where it has its section
+    bool steps_option = false;  // kavrel-calc steps takes the option too (design takes all)
+    NumberPlace number{};
+    WholePlace whole{};
+    ChoicePlace choice{};
+
+    std::size_t count() const noexcept;  // numbers of a numbers setting, 1 for the others
+    std::string file_name() const;       // "spread.tolerance_pct"
+    // "--tolerance needs a percentage from 0 to below 100" and the like, without the value.
+    std::string option_need() const;
+    // "from 0 to below 100 %" for people: the range and the unit.
+    std::string range_text() const;
+};
+
+// Every setting, in the design file's order. To add one: put its member in DesignSettings
+// (or BoardSettings, MonteCarloSettings), add one row here where the file should write it,
+// with its key, option, label, unit, tip, range and place (member() and its kin below make the
+// place from a member pointer). The file, kavrel-calc's options (read, checked and named in
+// --help) and the designer's field follow; what remains is the code that uses the value, and
+// a line for the option in the manual page, which a test holds to --help.
+std::span<const Setting> settings_table();
+
+// The row of a file key or an option, or nullptr.
+const Setting *setting_of_key(Section section, std::string_view key);
+const Setting *setting_of_option(std::string_view option);
+
+// What is wrong with one setting's values in the settings, naming it as the file does, or
+// nothing; settings_fault checks every row and the rules between them.
+std::optional<std::string> setting_fault(const Setting &setting, const DesignSettings &settings);
+
+// A setting's numbers, each in range and in rising order as it needs them; the reason for a
+// person otherwise, naming the setting by prefix ("spread.vref", "--vref").
+std::optional<std::string> numbers_fault(const Setting &setting, std::span<const double> values,
+                                         std::string_view name);
+
+}  // namespace kavrel::core
