@@ -50,6 +50,15 @@ VoutRange worst_case(const Divider &divider, const Spread &spread,
             operating_point(highest, spread.vref_max, spread.iadj_max).vout};
 }
 
+double lowest_output_divider_ma(const Divider &divider, const Spread &spread,
+                                const Parasitics &parasitics) noexcept
+{
+    constexpr unsigned lower_leg_low = 0b111110;  // R1 high, as worst_case takes vout_min
+    const Divider lowest =
+        at_corner(divider, spread.tolerance, largest_drift(parasitics), lower_leg_low);
+    return static_cast<double>(spread.vref_min / lowest.r1 * 1000);
+}
+
 Load load(const Divider &divider, const Spread &spread, double ron) noexcept
 {
     const Divider real = with_switch_ron(divider, ron);

@@ -40,6 +40,11 @@ Divider at_corner(const Divider &divider, extended tolerance, extended drift, un
 VoutRange worst_case(const Divider &divider, const Spread &spread,
                      const Parasitics &parasitics) noexcept;
 
+// The divider's current (mA) at the corner of vout_min: Vref MIN through R1 at the top of
+// its tolerance and drift, where the regulator burns most.
+double lowest_output_divider_ma(const Divider &divider, const Spread &spread,
+                                const Parasitics &parasitics) noexcept;
+
 // The divider's current and the resistors' powers (as load() gives them) with the
 // on-resistance in the leg: each closed switch's resistor burns its share R / (R + ron) of
 // its branch, p_leg is the whole leg, switches included.

@@ -183,7 +183,8 @@ std::vector<StepRow> step_rows(const Divider &divider, std::span<const Switches>
         if (board.switch_ron)
             row.switch_figures = switch_report(step, spread, *board.switch_ron);
         if (board.supply)
-            row.heat = heat(row.range, row.load.divider_ma, *board.supply);
+            row.heat = heat(row.range, lowest_output_divider_ma(step, spread, parasitics),
+                            *board.supply);
         bands.push_back(row.range);
         codes.push_back(code_of(state));
         out.push_back(std::move(row));

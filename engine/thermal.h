@@ -3,8 +3,9 @@
 // junction temperature that gives, and the input's headroom above the output.
 //
 // The regulator passes the load's current and the divider's (Vref / R1) from the input to the
-// output, so it dissipates (Vin MAX - vout_typ) * (load + divider), or nothing where the
-// input lies below the output; the junction sits
+// output. It burns most where the output is lowest, so the heat is taken at the corner of
+// vout_min: (Vin MAX - vout_min) * (load + the divider's current at that corner), or nothing
+// where the input lies below the output; the junction sits
 // theta_ja above the ambient per watt. The input must stay a dropout above the highest
 // output (headroom = Vin MIN - vout_max), and the largest input-output difference,
 // Vin MAX - vout_min, must stay within the regulator's limit. Plain double arithmetic: these
@@ -37,7 +38,7 @@ struct Heat {
     bool vdiff_over;             // the input-output difference above its limit
 };
 
-// For one step's worst case and the divider's current (mA, as Load gives it).
-Heat heat(const VoutRange &range, double divider_ma, const Supply &supply) noexcept;
+// For one step's worst case and the divider's current at its vout_min corner (mA).
+Heat heat(const VoutRange &range, double lowest_divider_ma, const Supply &supply) noexcept;
 
 }  // namespace kavrel::core

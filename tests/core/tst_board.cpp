@@ -6,6 +6,7 @@
 #include "calculation/evaluate.h"
 #include "engine/overlaps.h"
 #include "engine/random.h"
+#include "engine/steps.h"
 #include "engine/thermal.h"
 
 #include <QtTest>
@@ -46,6 +47,7 @@ private slots:
     void switchFiguresByHand();
     void heatAndHeadroomByHand_data();
     void heatAndHeadroomByHand();
+    void stepsTakeTheHeatAtTheLowestOutput();
     void closeStepsOverlap();
 };
 
@@ -190,16 +192,20 @@ void TestBoard::heatAndHeadroomByHand_data()
     QTest::addColumn<double>("tj");
     QTest::addColumn<double>("headroom");
     QTest::addColumn<int>("flags");  // 1 headroom short, 2 too hot, 4 input-output limit passed
-    // The step: vout 11.5 .. 12 .. 12.5 V, the divider drawing 10 mA.
-    // (18 - 12) x 0.51 A = 3.06 W; 25 + 3.06 x 50 = 178 C; 15 - 12.5 = 2.5 V, just the dropout.
-    QTest::newRow("hot, headroom just enough") << 15.0 << 18.0 << 0.5 << 50.0 << 3.06 << 178.0 << 2.5 << 2;
-    // (16 - 12) x 0.11 = 0.44 W; 25 + 0.44 x 65 = 53.6 C; 14 - 12.5 = 1.5 V < 2.5 V.
-    QTest::newRow("cool, headroom short") << 14.0 << 16.0 << 0.1 << 65.0 << 0.44 << 53.6 << 1.5 << 1;
-    // (55 - 12) x 0.01 = 0.43 W; 55 - 11.5 = 43.5 V beyond 40 V; no theta_ja, no Tj.
+    // The step: vout 11.5 .. 12 .. 12.5 V, the divider drawing 10 mA at the lowest output,
+    // where the regulator burns most.
+    // (18 - 11.5) x 0.51 A = 3.315 W; 25 + 3.315 x 50 = 190.75 C; 15 - 12.5 = 2.5 V, just the dropout.
+    QTest::newRow("hot, headroom just enough") << 15.0 << 18.0 << 0.5 << 50.0 << 3.315 << 190.75 << 2.5 << 2;
+    // (16 - 11.5) x 0.11 = 0.495 W; 25 + 0.495 x 65 = 57.175 C; 14 - 12.5 = 1.5 V < 2.5 V.
+    QTest::newRow("cool, headroom short") << 14.0 << 16.0 << 0.1 << 65.0 << 0.495 << 57.175 << 1.5 << 1;
     // The input below the output: no heat (not a negative one), the junction at the ambient;
     // 10 - 12.5 = -2.5 V of headroom.
     QTest::newRow("input below the output") << 10.0 << 11.0 << 0.5 << 50.0 << 0.0 << 25.0 << -2.5 << 1;
-    QTest::newRow("input-output limit passed") << 50.0 << 55.0 << 0.0 << 0.0 << 0.43 << 0.0 << 37.5 << 4;
+    // Above the lowest output but below the typical one: (11.8 - 11.5) x 0.51 = 0.153 W.
+    QTest::newRow("input between the lowest and the typical output")
+        << 10.0 << 11.8 << 0.5 << 50.0 << 0.153 << 32.65 << -2.5 << 1;
+    // (55 - 11.5) x 0.01 = 0.435 W; 55 - 11.5 = 43.5 V beyond 40 V; no theta_ja, no Tj.
+    QTest::newRow("input-output limit passed") << 50.0 << 55.0 << 0.0 << 0.0 << 0.435 << 0.0 << 37.5 << 4;
 }
 
 void TestBoard::heatAndHeadroomByHand()
@@ -228,6 +234,26 @@ void TestBoard::heatAndHeadroomByHand()
     QCOMPARE(h.headroom_short, (flags & 1) != 0);
     QCOMPARE(h.too_hot, (flags & 2) != 0);
     QCOMPARE(h.vdiff_over, (flags & 4) != 0);
+}
+
+void TestBoard::stepsTakeTheHeatAtTheLowestOutput()
+{
+    // 10 % parts drifting 100 ppm/K out to 85 C: at the lowest output R1 is
+    // 200 x 1.1 x 1.006 = 221.32 ohm and Vref 1.2 V, so the divider draws 5.422 mA there.
+    const Divider divider{200, 2000, {10000, 2200, 1000, 820}, {}};
+    StepBoard board;
+    board.tempco = extended(100) / 1000000;
+    board.temp_max = 85;
+    Supply supply;
+    supply.vin_min = supply.vin_max = 20;
+    supply.load_a = 0.1;
+    board.supply = supply;
+    const auto rows = step_rows(divider, step_states(true), typical_spread(0.1), {}, board);
+    for (const StepRow &row : rows) {
+        const double corner_a = 1.2 / (200 * 1.1 * 1.006);
+        QVERIFY(near(row.heat->p_reg_w, (20 - row.range.min) * (0.1 + corner_a), 1e-9));
+        QVERIFY(row.range.min < row.range.typ);
+    }
 }
 
 void TestBoard::closeStepsOverlap()
