@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDate>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -126,10 +127,16 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     tabs_->addTab(values_view_, tr("&Values"));
     tabs_->addTab(plot_view_, tr("&Plot data"));
     all_codes_ = new QCheckBox(tr("Show all 16 &codes"));
+    percent_ = new QCheckBox(tr("Sho&w errors in %"));
+    percent_->setToolTip(tr("The plot shows each code's error from its target, where every band is visible"));
     auto *results = new QWidget;
     auto *results_layout = new QVBoxLayout(results);
     results_layout->setContentsMargins(0, 0, 0, 0);
-    results_layout->addWidget(all_codes_);
+    auto *boxes = new QHBoxLayout;
+    boxes->addWidget(all_codes_);
+    boxes->addWidget(percent_);
+    boxes->addStretch(1);
+    results_layout->addLayout(boxes);
     results_layout->addWidget(tabs_);
     auto *right = new QSplitter(Qt::Vertical);
     right->addWidget(plot_);
@@ -183,6 +190,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
             status_->setText(tr("The inputs have changed: press Design for their results."));
     });
     connect(all_codes_, &QCheckBox::toggled, this, &MainWindow::showResults);
+    connect(percent_, &QCheckBox::toggled, plot_, &PlotWidget::setPercent);
 
     setMinimumSize(720, 480);
     const QSettings settings;
@@ -474,7 +482,8 @@ void MainWindow::showResults()
         return;
     }
     const auto &rows = all_codes_->isChecked() ? analysis_->all_codes : analysis_->rows;
-    const PlotData plotted = plot_data(rows);
+    const auto &boards = analysis_->settings.monte_carlo;
+    const PlotData plotted = plot_data(rows, boards ? boards->band_pct : std::nullopt);
     values_->setTable(values_table(*analysis_));
     steps_->setTable(steps_table(rows, *analysis_));
     plot_table_->setTable(plot_table(plotted));
@@ -533,8 +542,13 @@ void MainWindow::exportPlot(bool svg)
     if (path.isEmpty())
         return;
     QString error;
-    const QSize size = plot_->size().expandedTo(QSize(640, 240));
-    if (!(svg ? save_plot_svg(plot_->data(), path, size, &error) : save_plot_png(plot_->data(), path, size, &error)))
+    PlotLook look = plot_->look();
+    look.focused = -1;  // the readout is for the screen
+    look.title = titleBlock();
+    const QSize size = plot_->size().expandedTo(QSize(640, 240)) + QSize(0, 16 * static_cast<int>(look.title.size()) + 6);
+    const PlotData shown = plot_->shown();
+    if (!(svg ? save_plot_svg(shown, look, plot_->palette(), path, size, &error)
+              : save_plot_png(shown, look, plot_->palette(), path, size, &error)))
         reportProblem(tr("Cannot export the plot"), error);
 }
 
@@ -549,6 +563,25 @@ void MainWindow::exportTable(bool as_json)
     QString error;
     if (!write_file(path, QByteArray::fromStdString(text), &error))
         reportProblem(tr("Cannot export the table"), error);
+}
+
+QStringList MainWindow::titleBlock() const
+{
+    const QString name = path_.isEmpty() ? tr("Untitled design") : QFileInfo(path_).fileName();
+    if (!analysis_)
+        return {name};
+    const core::DesignSettings &s = analysis_->settings;
+    auto n = [](double v) { return QString::fromStdString(core::shortest(v)); };
+    const QString values = s.stock ? tr("Stock of %n value(s)", nullptr, static_cast<int>(s.stock->size()))
+                                   : tr("Series %1").arg(QString::fromLatin1(core::series_name(s.series)));
+    QStringList chosen;
+    for (const core::DesignedValue &v : analysis_->design.values)
+        chosen << QStringLiteral("%1 %2").arg(QString::fromLatin1(core::name_of(v.entry)), QString::fromStdString(v.text));
+    const QString spreads = tr("Tolerance %1 %, Vref %2 : %3 : %4 V, Iadj %5 : %6 uA, rating %7 W")
+                                .arg(n(s.tolerance_pct), n(s.vref[0]), n(s.vref[1]), n(s.vref[2]), n(s.iadj_ua[0]),
+                                     n(s.iadj_ua[1]), n(s.rating_w));
+    return {name, QStringLiteral("%1: %2").arg(values, chosen.join(QStringLiteral(", "))), spreads,
+            QDate::currentDate().toString(Qt::ISODate)};
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -93,6 +93,8 @@ private:
     bool saveAs();
     bool maybeSave();
     void exportPlot(bool svg);
+    // Above an exported plot: the design file, the series and values, the spreads, the date.
+    QStringList titleBlock() const;
     void exportTable(bool json);
     void setCurrentFile(const QString &path);
     void updateRecentFiles();
@@ -115,6 +117,7 @@ private:
     QTableView *plot_view_;
     QTabWidget *tabs_;
     QCheckBox *all_codes_;
+    QCheckBox *percent_;
     QPushButton *design_button_;
     QLabel *status_;
     QProgressBar *progress_;

@@ -18,6 +18,11 @@ struct PlotCode {
     double band_max = 0;            // V
     std::optional<double> target;   // V
     bool overlaps = false;          // its band meets another code's
+    std::vector<std::string> overlapping;  // the codes it meets, by name
+    std::optional<double> error_pct;       // nominal against the target
+    std::optional<double> yield_pct;       // boards inside the yield band
+    std::optional<double> yield_min;       // V, the yield band around the nominal
+    std::optional<double> yield_max;       // V
     // Boards drawn, counted in equal bins from band_min to band_max; empty where none were.
     std::vector<std::uint64_t> histogram;
 };
@@ -29,6 +34,25 @@ struct PlotData {
     double tick_step = 1;         // V, between labelled ticks
 };
 
-PlotData plot_data(const std::vector<CodeRow> &rows);
+// yield_band_pct: the boards' yield band, +- that share of each code's nominal, where one is set.
+PlotData plot_data(const std::vector<CodeRow> &rows, std::optional<double> yield_band_pct = std::nullopt);
+
+// The same codes as each one's error from its target in percent (from its own nominal where it
+// has none), so that a narrow band on a wide voltage axis is seen: every figure becomes
+// (v / reference - 1) * 100 and the axis is fitted again.
+PlotData in_percent(const PlotData &volts);
+
+// A round axis over [low, high] (at least a tenth wide) with about eight labelled ticks.
+void fit_axis(PlotData &data, double low, double high);
+
+// The same plot over [low, high] exactly, ticks at round figures inside it: a zoomed view.
+PlotData zoomed(const PlotData &data, double low, double high);
+
+// The lowest and highest figure drawn: every band, target and yield band.
+std::pair<double, double> extent(const PlotData &data);
+
+// What the readout says of one code: its band, nominal, target, error, yield and overlaps,
+// one item a line. unit: "V" or "%".
+std::string readout(const PlotCode &code, const char *unit);
 
 }  // namespace kavrel::designer

@@ -5,6 +5,8 @@
 #include "designer/plotwidget.h"
 #include "designer/resulttable.h"
 
+#include "calculation/fixed_text.h"
+
 #include <QtTest>
 
 #include <QImage>
@@ -24,13 +26,33 @@ ResultTable awkward_table()
              {{"B", "B", false, false}, {"", "", true, false}}}};
 }
 
+PlotCode code(std::string name, double min, double nominal, double max, std::optional<double> target)
+{
+    PlotCode c;
+    c.name = std::move(name);
+    c.band_min = min;
+    c.nominal = nominal;
+    c.band_max = max;
+    c.target = target;
+    return c;
+}
+
 PlotData two_codes()
 {
     PlotData d;
-    d.codes = {{"none", 12, 11.8, 12.2, 12.0, false, {}}, {"A", 9, 8.8, 9.2, 9.0, false, {}}};
+    d.codes = {code("none", 11.8, 12, 12.2, 12.0), code("A", 8.8, 9, 9.2, 9.0)};
     d.axis_min = 8;
     d.axis_max = 13;
     d.tick_step = 1;
+    return d;
+}
+
+// A 16 V output beside a 3.3 V one whose band is a tenth of a volt wide.
+PlotData wide_axis()
+{
+    PlotData d;
+    d.codes = {code("none", 15.6, 16, 16.4, 16.0), code("ABCD", 3.25, 3.34, 3.36, 3.3)};
+    fit_axis(d, 3.25, 16.4);
     return d;
 }
 
@@ -44,6 +66,10 @@ private slots:
     void options();
     void tableTexts();
     void plotFiles();
+    void percentShowsEveryBand();
+    void zoomAndPan_data();
+    void zoomAndPan();
+    void readoutSaysEverything();
 };
 
 void TestDesignerParts::options_data()
@@ -89,22 +115,105 @@ void TestDesignerParts::plotFiles()
 {
     QTemporaryDir dir;
     QString error;
+    // A dark desktop: the files are drawn in the screen's own colours.
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(0x20, 0x22, 0x28));
+    dark.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
+    const PlotLook look{{"bench.kavrel.json", "Series E24: R1 220, R2 2200", "Tolerance 1 %", "2026-01-02"}, false, -1};
     const QString svg = dir.filePath("plot.svg");
-    QVERIFY(save_plot_svg(two_codes(), svg, QSize(640, 200), &error));
+    QVERIFY(save_plot_svg(two_codes(), look, dark, svg, QSize(640, 300), &error));
     QFile file(svg);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
-    QVERIFY(text.contains("<svg") && text.contains("viewBox=\"0 0 640 200\""));
+    QVERIFY(text.contains("<svg") && text.contains("viewBox=\"0 0 640 300\""));
     QVERIFY(text.contains(">none<") && text.contains(">A<") && text.contains(">Vout (V)<"));
+    for (const QString &line : look.title)
+        QVERIFY2(text.contains(">" + line.toUtf8() + "<"), qPrintable(line));
+    QVERIFY(text.contains(">worst case<") && text.contains(">target<"));  // the legend
 
     const QString png = dir.filePath("plot.png");
-    QVERIFY(save_plot_png(two_codes(), png, QSize(640, 200), &error));
+    QVERIFY(save_plot_png(two_codes(), look, dark, png, QSize(640, 300), &error));
     const QImage image(png);
-    QCOMPARE(image.size(), QSize(640, 200));
-    QCOMPARE(image.pixelColor(1, 1), QColor(Qt::white));  // paper, whatever the desktop's colours
+    QCOMPARE(image.size(), QSize(640, 300));
+    QCOMPARE(image.pixelColor(1, 1), dark.color(QPalette::Base));
 
-    QVERIFY(!save_plot_png(two_codes(), dir.filePath("no/such/folder/plot.png"), QSize(64, 64), &error));
+    QVERIFY(!save_plot_png(two_codes(), look, dark, dir.filePath("no/such/folder/plot.png"), QSize(64, 64), &error));
     QVERIFY(!error.isEmpty());
+}
+
+// On a 3-17 V axis the 3.3 V code's band is a few pixels; in percent each band is as wide as
+// its spread, and every target sits on zero.
+void TestDesignerParts::percentShowsEveryBand()
+{
+    const PlotData volts = wide_axis();
+    const PlotData pct = in_percent(volts);
+    QCOMPARE(pct.codes.size(), volts.codes.size());
+    const PlotCode &low = pct.codes[1];
+    QCOMPARE(*low.target, 0.0);
+    QVERIFY(qFuzzyCompare(low.nominal, (3.34 / 3.3 - 1) * 100));
+    QVERIFY(qFuzzyCompare(low.band_min, (3.25 / 3.3 - 1) * 100));
+    QVERIFY(qFuzzyCompare(pct.codes[0].band_max, (16.4 / 16 - 1) * 100));
+    for (const PlotCode &c : pct.codes)
+        QVERIFY(pct.axis_min <= c.band_min && c.band_max <= pct.axis_max);
+    // The narrow band takes a tenth of the axis or more, where in volts it took under one part in a hundred.
+    const double share = (low.band_max - low.band_min) / (pct.axis_max - pct.axis_min);
+    QVERIFY2(share > 0.1, kavrel::core::shortest(share).c_str());
+    QVERIFY((volts.codes[1].band_max - volts.codes[1].band_min) / (volts.axis_max - volts.axis_min) < 0.01);
+}
+
+void TestDesignerParts::zoomAndPan_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<double>("span");  // of the axis after them, as a share of the whole
+    QTest::addColumn<double>("shift"); // of its middle, as a share of the whole
+    QTest::newRow("zoom in") << QList<int>{Qt::Key_Plus} << 0.8 << 0.0;
+    QTest::newRow("in twice") << QList<int>{Qt::Key_Plus, Qt::Key_Plus} << 0.64 << 0.0;
+    QTest::newRow("in then out") << QList<int>{Qt::Key_Plus, Qt::Key_Minus} << 1.0 << 0.0;
+    QTest::newRow("out past the whole") << QList<int>{Qt::Key_Minus} << 1.0 << 0.0;
+    QTest::newRow("in and right") << QList<int>{Qt::Key_Plus, Qt::Key_Right} << 0.8 << 0.16;
+    QTest::newRow("in and left") << QList<int>{Qt::Key_Plus, Qt::Key_Left} << 0.8 << -0.16;
+    QTest::newRow("reset by 0") << QList<int>{Qt::Key_Plus, Qt::Key_Right, Qt::Key_0} << 1.0 << 0.0;
+    QTest::newRow("reset by Home") << QList<int>{Qt::Key_Plus, Qt::Key_Plus, Qt::Key_Home} << 1.0 << 0.0;
+}
+
+void TestDesignerParts::zoomAndPan()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(double, span);
+    QFETCH(double, shift);
+    PlotWidget plot;
+    plot.setData(wide_axis());
+    const PlotData whole = plot.shown();
+    const double full = whole.axis_max - whole.axis_min;
+    for (const int key : keys)
+        QTest::keyClick(&plot, static_cast<Qt::Key>(key));
+    const PlotData now = plot.shown();
+    QVERIFY(qFuzzyCompare((now.axis_max - now.axis_min) / full, span));
+    const double moved = ((now.axis_min + now.axis_max) - (whole.axis_min + whole.axis_max)) / 2 / full;
+    QVERIFY2(std::abs(moved - shift) < 1e-9, kavrel::core::shortest(moved).c_str());
+    QCOMPARE(plot.zoomedIn(), span < 1);
+    QCOMPARE(now.codes.size(), whole.codes.size());  // zooming hides nothing from the readout
+}
+
+void TestDesignerParts::readoutSaysEverything()
+{
+    PlotData d = wide_axis();
+    PlotCode &c = d.codes[1];
+    c.error_pct = (3.34 / 3.3 - 1) * 100;
+    c.yield_pct = 97.5;
+    c.overlapping = {"ABC", "ABD"};
+    PlotWidget plot;
+    plot.setData(d);
+    QVERIFY(plot.readoutText().isEmpty());
+    QTest::keyClick(&plot, Qt::Key_Up);    // the first code
+    QTest::keyClick(&plot, Qt::Key_Down);  // the next
+    QCOMPARE(plot.focusedCode(), 1);
+    QCOMPARE(plot.readoutText(), QString("ABCD\nmin 3.25 V\nnominal 3.34 V\nmax 3.36 V\ntarget 3.30 V\n"
+                                         "error +1.21 %\nyield 97.50 %\noverlaps ABC, ABD"));
+    QTest::keyClick(&plot, Qt::Key_Down);  // past the last stays on it
+    QCOMPARE(plot.focusedCode(), 1);
+    plot.setPercent(true);
+    QVERIFY(plot.readoutText().contains("target +0.00 %"));
 }
 
 QTEST_MAIN(TestDesignerParts)
