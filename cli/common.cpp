@@ -1,13 +1,10 @@
 #include "commands.h"
 #include "text.h"
 
+#include "engine/input_file.h"
 #include "kavrel/version.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <string>
 
 namespace kavrel::cli {
@@ -116,22 +113,10 @@ std::variant<Arguments, int> start_command(std::span<char *const> args,
 
 std::variant<core::DesignDocument, std::string> load_design_file(std::string_view path)
 {
-    const std::string name(path);
-    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(std::fopen(name.c_str(), "rb"),
-                                                                 &std::fclose);
-    if (!file)
-        return quoted(path) + ": " + std::strerror(errno);
-    std::string text;
-    char buffer[16384];
-    // One byte beyond the limit is enough to tell that a file is too large.
-    while (text.size() <= core::design_file_max_bytes) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-        text.append(buffer, got);
-        if (got < sizeof buffer)
-            break;
-    }
-    if (std::ferror(file.get()))
-        return quoted(path) + ": cannot be read";
+    auto file = core::read_input_file(std::string(path), core::design_file_max_bytes);
+    if (const auto *refused = std::get_if<core::FileRefusal>(&file))
+        return quoted(path) + ": " + refused->reason;
+    const std::string &text = std::get<std::string>(file);
     auto read = core::read_design_file(text);
     if (auto *error = std::get_if<core::DocumentError>(&read))
         return quoted(path) + ": " + error->message;

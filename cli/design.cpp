@@ -8,15 +8,14 @@
 
 #include "engine/design.h"
 #include "engine/value_text.h"
+#include "engine/input_file.h"
 #include "designfile/design_file.h"
 #include "calculation/fixed_text.h"
 #include "calculation/read_resistance.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <variant>
 #include <vector>
@@ -246,18 +245,10 @@ std::optional<std::string> read_settings(const Arguments &arguments, Settings &s
 // The stock file's values, or the message for standard error.
 std::variant<core::Values, std::string> read_stock_file(const std::string &path)
 {
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return "--stock: cannot open " + quoted(path) + ": " + std::strerror(errno);
-    std::string contents;
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        contents.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return "--stock: cannot read " + quoted(path);
+    const auto file = core::read_input_file(path, core::stock_file_max_bytes);
+    if (const auto *refused = std::get_if<core::FileRefusal>(&file))
+        return "--stock: " + quoted(path) + ": " + refused->reason;
+    const std::string &contents = std::get<std::string>(file);
     auto read = core::read_stock(contents);
     if (auto *values = std::get_if<core::Values>(&read))
         return std::move(*values);

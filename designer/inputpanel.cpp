@@ -1,6 +1,7 @@
 #include "inputpanel.h"
 
 #include "calculation/fixed_text.h"
+#include "engine/input_file.h"
 #include "calculation/read_resistance.h"
 
 #include <QCheckBox>
@@ -94,29 +95,32 @@ void InputPanel::loadStock()
                                                       tr("Stock lists (*.txt *.csv);;All files (*)"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        QMessageBox::warning(this, tr("Cannot read the stock list"), file.errorString());
-        return;
-    }
-    const QByteArray bytes = file.read(1 << 20);
-    const auto read = core::read_stock(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (const auto problem = loadStockFile(path))
+        QMessageBox::warning(this, tr("Cannot read the stock list"), *problem);
+}
+
+std::optional<QString> InputPanel::loadStockFile(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const auto file = core::read_input_file(QFile::encodeName(path).toStdString(), core::stock_file_max_bytes);
+    if (const auto *refused = std::get_if<core::FileRefusal>(&file))
+        return tr("%1: %2.").arg(name, QString::fromStdString(refused->reason));
+    const auto read = core::read_stock(std::get<std::string>(file));
     if (const auto *bad = std::get_if<core::BadStockLine>(&read)) {
-        QMessageBox::warning(this, tr("Cannot read the stock list"),
-                             bad->fault == core::StockFault::empty
-                                 ? tr("%1 holds no value.").arg(QFileInfo(path).fileName())
-                                 : tr("%1, line %2: \"%3\" is not a value from 1 to 100000 ohm "
-                                      "(written as 4700, 4k7, 4.7k or 2R2).")
-                                       .arg(QFileInfo(path).fileName())
-                                       .arg(bad->line)
-                                       .arg(QString::fromStdString(bad->text)));
-        return;
+        return bad->fault == core::StockFault::empty
+                   ? tr("%1 holds no value.").arg(name)
+                   : tr("%1, line %2: \"%3\" is not a value from 1 to 100000 ohm "
+                        "(written as 4700, 4k7, 4.7k or 2R2).")
+                         .arg(name)
+                         .arg(bad->line)
+                         .arg(QString::fromStdString(bad->text));
     }
     QStringList texts;
     for (const core::Value &v : std::get<core::Values>(read))
         texts << QString::fromStdString(v.text);
     stock_->setText(texts.join(QStringLiteral(", ")));
     emit changed();
+    return std::nullopt;
 }
 
 QLineEdit *InputPanel::field(const QString &accessible_name, const QString &tip)

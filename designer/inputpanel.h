@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <variant>
 
 class QCheckBox;
@@ -40,6 +41,10 @@ public:
     QLineEdit *toleranceField() const { return tolerance_; }
     QGroupBox *boardsGroup() const { return boards_group_; }
     QLineEdit *stockField() const { return stock_; }
+
+    // Puts a stock list's values into the stock field, or gives why the file is refused and
+    // leaves the field as it was.
+    std::optional<QString> loadStockFile(const QString &path);
 
 signals:
     void changed();

@@ -2,6 +2,7 @@
 
 #include "inputpanel.h"
 #include "calculation/fixed_text.h"
+#include "engine/input_file.h"
 #include "plotwidget.h"
 #include "resultmodel.h"
 
@@ -281,13 +282,14 @@ void MainWindow::open()
 bool MainWindow::openFile(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reportProblem(tr("Cannot open the design"), tr("%1: %2").arg(name, file.errorString()));
+    const auto file = core::read_input_file(QFile::encodeName(path).toStdString(), core::design_file_max_bytes);
+    if (const auto *refused = std::get_if<core::FileRefusal>(&file)) {
+        reportProblem(tr("Cannot open the design"), tr("%1: %2").arg(name, QString::fromStdString(refused->reason)));
         return false;
     }
-    const QByteArray bytes = file.read(static_cast<qint64>(core::design_file_max_bytes) + 1);
-    const auto read = core::read_design_file(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const std::string &text = std::get<std::string>(file);
+    const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+    const auto read = core::read_design_file(text);
     if (const auto *error = std::get_if<core::DocumentError>(&read)) {
         reportProblem(tr("Cannot open the design"),
                       tr("%1: %2").arg(name, QString::fromStdString(error->message)));

@@ -5,6 +5,7 @@
 
 #include "eseries.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ struct BadStockLine {
     std::string text;    // the line as given, without its comment
     double value;        // what it reads as, for outside_range; 0 otherwise
 };
+
+// A stock list longer than this is refused before it is read: a shelf holds a few hundred
+// values, and /dev/zero must not fill memory.
+inline constexpr std::size_t stock_file_max_bytes = 1 << 20;
 
 // One value a line, as people write it (value_text.h: 4700, 4k7, 4.7k, 2R2); blank lines
 // and "#" comments (to the end of the line) are skipped, and a value given twice counts once.

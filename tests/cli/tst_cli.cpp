@@ -23,7 +23,8 @@ struct Run {
 
 // The program is started directly, never through a shell. KAVREL_CALC_UNDER_TEST names another
 // one to hold to the same contract (a cross build's, through an emulator).
-Run run(const QStringList &args, const QByteArray &input = {})
+// A program still running after timeout_ms is killed, and its status is then -1.
+Run run(const QStringList &args, const QByteArray &input = {}, int timeout_ms = 60000)
 {
     QProcess process;
     process.start(qEnvironmentVariable("KAVREL_CALC_UNDER_TEST", QStringLiteral(KAVREL_CALC)), args);
@@ -31,7 +32,11 @@ Run run(const QStringList &args, const QByteArray &input = {})
         return {};
     process.write(input);
     process.closeWriteChannel();
-    process.waitForFinished(60000);
+    if (!process.waitForFinished(timeout_ms)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
     Run r;
     r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     r.out = process.readAllStandardOutput();
@@ -99,6 +104,8 @@ private slots:
     void designCommandReproducesTheSteps_data();
     void designCommandReproducesTheSteps();
     void designFile();
+    void inputFilesReadWholeOrRefused_data();
+    void inputFilesReadWholeOrRefused();
     void batchMatchesThePlainCall();
     void batchMalformedLines();
     void batchByteOrderMark_data();
@@ -502,7 +509,7 @@ void TestCli::design()
         {{"--vout", "12", "--targets", "A=5,AB=9"}, 1, unmet.arg("target AB \\(9 V\\): not below target A \\(5 V\\)")},
         {{"--vout", "12", "--targets", "C=12"}, 1, unmet.arg("target C \\(12 V\\): not below the no-switch target")},
         {{"--vout", "600", "--search"}, 1, unmet.arg("the no-switch target \\(600 V\\): above what the largest E24 values")},
-        {{"--vout", "12", "--stock", "no such file"}, 1, unmet.arg("--stock: cannot open \"no such file\"")},
+        {{"--vout", "12", "--stock", "no such file"}, 1, unmet.arg("--stock: \"no such file\": No such file or directory")},
         {{"--vout", "12", "--stock", "x", "--series", "E6"}, 2, unmet.arg("--stock gives the values itself")},
         {{"--vout", "12", "--r1", "largest"}, 2, unmet.arg("--r1 needs auto, search or a resistance from 1 to 100000 ohm")},
     };
@@ -688,6 +695,58 @@ void TestCli::designFile()
     const Run missing = run({"design", "--from", dir.filePath("none.kavrel.json")});
     QCOMPARE(missing.status, 1);
     QVERIFY(missing.err.contains("No such file"));
+}
+
+void TestCli::inputFilesReadWholeOrRefused_data()
+{
+    QTest::addColumn<QStringList>("args");  // FILE stands for the file
+    QTest::addColumn<QString>("reason");
+
+    static const QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.kavrel.json");
+    QVERIFY(QProcess::execute("mkfifo", {fifo}) == 0);
+    const QString large = dir.filePath("large.kavrel.json");
+    QFile f(large);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(QByteArray((1 << 20) + 1, '\n')) == (1 << 20) + 1);
+    f.close();
+
+    const struct {
+        const char *name;
+        QStringList args;
+        QString prefix;
+    } readers[] = {
+        {"design --from", {"design", "--from", "FILE"}, {}},
+        {"steps --from", {"steps", "--from", "FILE"}, {}},
+        {"design --stock", {"design", "--vout", "13.75", "--steps", "12", "--stock", "FILE"}, "--stock: "},
+    };
+    const struct {
+        const char *name;
+        QString path;
+        const char *reason;
+    } files[] = {
+        {"a FIFO", fifo, "is a FIFO"},
+        {"a directory", dir.path(), "is a directory"},
+        {"/dev/zero", "/dev/zero", "is a character device"},
+        {"a file over 1 MiB", large, "is larger than 1 MiB"},
+    };
+    for (const auto &reader : readers) {
+        for (const auto &file : files) {
+            QStringList args = reader.args;
+            args.replaceInStrings(QRegularExpression("^FILE$"), file.path);
+            QTest::addRow("%s, %s", reader.name, file.name)
+                << args << QStringLiteral("kavrel-calc: %1\"%2\": %3\n").arg(reader.prefix, file.path, file.reason);
+        }
+    }
+}
+
+void TestCli::inputFilesReadWholeOrRefused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, reason);
+    const Run r = run(args, {}, 1000);  // waiting on the file would never end by itself
+    QCOMPARE(r.status, 1);
+    QCOMPARE(QString::fromUtf8(r.err), reason);
+    QVERIFY(r.out.isEmpty());
 }
 
 void TestCli::batchMatchesThePlainCall()

@@ -26,7 +26,12 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace kavrel::designer;
 
@@ -92,6 +97,62 @@ QByteArray calc(const QStringList &args)
     return process.readAllStandardOutput();
 }
 
+// Where the window would wait on a FIFO for a writer, a writer comes after a second and goes,
+// so that the test ends and tells the wait instead of hanging.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(const QString &path)
+        : path_(QFile::encodeName(path)), thread_([this] {
+              std::unique_lock lock(mutex_);
+              if (!done_changed_.wait_for(lock, std::chrono::seconds(1), [this] { return done_; })) {
+                  waited_ = true;
+                  const int writer = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
+                  if (writer >= 0)
+                      ::close(writer);
+              }
+          })
+    {
+    }
+    ~FifoWatchdog() { finish(); }
+
+    // Whether the reader had to be let go.
+    bool finish()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        done_changed_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+        return waited_;
+    }
+
+private:
+    QByteArray path_;
+    std::mutex mutex_;
+    std::condition_variable done_changed_;
+    bool done_ = false;
+    bool waited_ = false;
+    std::thread thread_;
+};
+
+// The files no reader may wait on or fill memory from, each with its reason.
+void add_special_files(const QTemporaryDir &dir)
+{
+    const QString fifo = dir.filePath("fifo.kavrel.json");
+    if (!QFileInfo::exists(fifo))
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const QString large = dir.filePath("large.kavrel.json");
+    QFile f(large);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(QByteArray((1 << 20) + 1, ' ')) == (1 << 20) + 1);
+    f.close();
+    QTest::newRow("a FIFO") << QByteArray() << fifo << "is a FIFO";
+    QTest::newRow("a directory") << QByteArray() << dir.path() << "is a directory";
+    QTest::newRow("/dev/zero") << QByteArray() << QStringLiteral("/dev/zero") << "is a character device";
+    QTest::newRow("a file over 1 MiB") << QByteArray() << large << "is larger than 1 MiB";
+}
+
 }  // namespace
 
 class TestDesignerWindow : public QObject {
@@ -105,6 +166,8 @@ private slots:
     void saveThenOpenKeepsEveryField();
     void refusedFileChangesNothing_data();
     void refusedFileChangesNothing();
+    void stockListReadWholeOrRefused_data();
+    void stockListReadWholeOrRefused();
     void badInputIsNamed();
     void unmetTargetsAreReported();
     void cancelStopsALongRun();
@@ -260,27 +323,31 @@ void TestDesignerWindow::saveThenOpenKeepsEveryField()
 void TestDesignerWindow::refusedFileChangesNothing_data()
 {
     QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("path");  // a file of its own, or empty: text in a file
     QTest::addColumn<QString>("reason");
     const QByteArray good = calc({"design", "--vout", "9", "--steps", "5", "--format", "json"});
     QByteArray newer = good;
     newer.replace("\"kavrel_design\":1", "\"kavrel_design\":2");
-    QTest::newRow("newer version") << newer << "written by a newer Kavrel";
-    QTest::newRow("cut short") << good.left(good.size() / 2) << "not valid JSON";
+    QTest::newRow("newer version") << newer << QString() << "written by a newer Kavrel";
+    QTest::newRow("cut short") << good.left(good.size() / 2) << QString() << "not valid JSON";
     QByteArray bad_entry = good;
     bad_entry.replace("\"entries\":[\"220\"", "\"entries\":[\"-220\"");
-    QTest::newRow("a bad entry") << bad_entry << "entries: R1";
-    QTest::newRow("not a design") << QByteArray("{\"rows\":[]}") << "not a Kavrel design file";
+    QTest::newRow("a bad entry") << bad_entry << QString() << "entries: R1";
+    QTest::newRow("not a design") << QByteArray("{\"rows\":[]}") << QString() << "not a Kavrel design file";
+    add_special_files(dir_);
 }
 
 void TestDesignerWindow::refusedFileChangesNothing()
 {
     QFETCH(QByteArray, text);
+    QFETCH(QString, path);
     QFETCH(QString, reason);
-    const QString path = dir_.filePath("refused.kavrel.json");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
+    if (path.isEmpty()) {
+        path = dir_.filePath("refused.kavrel.json");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
 
     Fixture f;
     QVERIFY(f.design());
@@ -288,14 +355,53 @@ void TestDesignerWindow::refusedFileChangesNothing()
     const QString title = f.window.windowTitle();
     const auto before = std::get<kavrel::core::DesignSettings>(f.window.inputs()->settings());
     const auto rows = f.window.stepsModel()->table().rows.size();
+    FifoWatchdog watchdog(path);
     QVERIFY(!f.window.openFile(path));
+    QVERIFY2(!watchdog.finish(), "the window waited on the file");
     QCOMPARE(f.problems.size(), 1);
     QVERIFY2(f.problems[0].text.contains(reason), qPrintable(f.problems[0].text));
-    QVERIFY(f.problems[0].text.startsWith("refused.kavrel.json: "));
+    QVERIFY(f.problems[0].text.startsWith(QFileInfo(path).fileName() + ": "));
     QVERIFY(std::get<kavrel::core::DesignSettings>(f.window.inputs()->settings()) == before);
     QCOMPARE(f.window.stepsModel()->table().rows.size(), rows);
     QCOMPARE(f.window.windowTitle(), title);
     QCOMPARE(f.window.currentFile(), QString());
+}
+
+void TestDesignerWindow::stockListReadWholeOrRefused_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("path");  // a file of its own, or empty: text in a file
+    QTest::addColumn<QString>("reason");  // empty: the list is read
+    QTest::newRow("a list") << QByteArray("\xEF\xBB\xBF" "10000\n4.7 # two left\n\n220\n") << QString() << QString();
+    QTest::newRow("a bad line") << QByteArray("4.7\n0.5\n") << QString() << "line 2: \"0.5\"";
+    QTest::newRow("no value") << QByteArray("# none left\n") << QString() << "holds no value";
+    add_special_files(dir_);
+}
+
+void TestDesignerWindow::stockListReadWholeOrRefused()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    if (path.isEmpty()) {
+        path = dir_.filePath("stock.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    InputPanel panel;
+    panel.stockField()->setText("1000, 2200");
+    FifoWatchdog watchdog(path);
+    const auto problem = panel.loadStockFile(path);
+    QVERIFY2(!watchdog.finish(), "the window waited on the file");
+    if (reason.isEmpty()) {
+        QVERIFY2(!problem, qPrintable(problem.value_or(QString())));
+        QCOMPARE(panel.stockField()->text(), QStringLiteral("4.7, 220, 10000"));
+    } else {
+        QVERIFY(problem);
+        QVERIFY2(problem->startsWith(QFileInfo(path).fileName()) && problem->contains(reason), qPrintable(*problem));
+        QCOMPARE(panel.stockField()->text(), QStringLiteral("1000, 2200"));
+    }
 }
 
 void TestDesignerWindow::badInputIsNamed()
