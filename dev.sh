@@ -4,6 +4,7 @@
 #   ./dev.sh run         build and open the window
 #   ./dev.sh test        build and run every test headless (also under ASan/UBSan, plus the fuzzer,
 #                        kavrel-calc cross-built for arm64 under qemu and for WebAssembly under node)
+#   ./dev.sh web         build the web page and serve it on 127.0.0.1 (port KAVREL_PORT, 8080)
 #   ./dev.sh screenshot  run the window under a virtual display and save kavrel.png
 #   ./dev.sh wayland     run it on a headless Wayland session, with and without XWayland
 #   ./dev.sh bench       build and run the benchmarks
@@ -58,6 +59,11 @@ case "${1:-run}" in
     run_tests build-wasm
     run_tests build   # last, so the run ends with its summary
     ;;
+  web)
+    kavrel_setup web
+    configure_and_build build-wasm -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake -DKAVREL_GUI=OFF
+    exec node web/serve.mjs build-wasm/web/site "${KAVREL_PORT:-8080}"
+    ;;
   screenshot)
     kavrel_setup screenshot
     configure_and_build build -DBUILD_TESTING=OFF
@@ -75,7 +81,7 @@ case "${1:-run}" in
     for b in build-bench/bench/kavrel-bench-*; do [[ -x $b ]] && "$b"; done
     ;;
   *)
-    sed -n '2,9p' "$0" >&2
+    sed -n '2,10p' "$0" >&2
     exit 2
     ;;
 esac

@@ -11,22 +11,15 @@ namespace kavrel::shapes {
 
 namespace {
 
-constexpr double stroke = 2.0;
-constexpr double barStroke = 3.0;
-constexpr double ringRadius = 4.5;  // centre of the ring's stroke: 11 pixels across its ink
-constexpr double dotRadius = 4.0;
+QPointF point(Point p)
+{
+    return {p.x, p.y};
+}
 
-constexpr int zigzagCorners = 5;
-constexpr double zigzagSwing = 5.0;
-
-struct GroundBar {
-    double drop;    // below the top bar
-    double length;  // ink length, caps included
-};
-constexpr GroundBar groundBars[] = {{0, 32}, {5, 23}, {10, 14}, {14, 4}};
-
-// Capitals of about 10 pixels: the cap height of this family is 0.72 of the pixel size.
-constexpr int textPixelSize = 13;
+QRect rect(const Box &b)
+{
+    return QRect(QPoint(b.left, b.top), QPoint(b.right, b.bottom));
+}
 
 QPen linePen(double width)
 {
@@ -86,7 +79,7 @@ void prepare(QPainter &painter)
     painter.setBrush(Qt::white);
 
     // Every attribute is set: one left unset would be taken from the application's font.
-    QFont font(QStringLiteral("Liberation Sans"));
+    QFont font(QString::fromLatin1(textFamily));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(textPixelSize);  // pixels, so the screen's dots per inch play no part
     font.setWeight(QFont::Normal);
@@ -107,34 +100,35 @@ void prepare(QPainter &painter)
 
 void draw(QPainter &painter, const Wire &wire)
 {
-    painter.drawLine(wire.from, wire.to);
+    painter.drawLine(point(wire.from), point(wire.to));
 }
 
 void draw(QPainter &painter, const Terminal &terminal)
 {
     painter.setBrush(Qt::white);
-    painter.drawEllipse(terminal.centre, ringRadius, ringRadius);
+    painter.drawEllipse(point(terminal.centre), ringRadius, ringRadius);
 }
 
 void draw(QPainter &painter, const Dot &dot)
 {
-    fillBlack(painter, [&] { painter.drawEllipse(dot.centre, dotRadius, dotRadius); });
+    fillBlack(painter, [&] { painter.drawEllipse(point(dot.centre), dotRadius, dotRadius); });
 }
 
 void draw(QPainter &painter, const Resistor &resistor)
 {
-    const QLineF axis(resistor.from, resistor.to);
-    const QPointF along = (resistor.to - resistor.from) / axis.length();
+    const QPointF from = point(resistor.from), to = point(resistor.to);
+    const QLineF axis(from, to);
+    const QPointF along = (to - from) / axis.length();
     const QPointF left(along.y(), -along.x());  // screen y grows downwards
     // Both ends on the wire, the corners a full step apart, half a step from each end.
     const double step = axis.length() / zigzagCorners;
 
-    QPainterPath path(resistor.from);
+    QPainterPath path(from);
     for (int i = 0; i < zigzagCorners; ++i) {
         const double side = (i % 2 == 0) ? zigzagSwing : -zigzagSwing;
-        path.lineTo(resistor.from + along * (step * (i + 0.5)) + left * side);
+        path.lineTo(from + along * (step * (i + 0.5)) + left * side);
     }
-    path.lineTo(resistor.to);
+    path.lineTo(to);
 
     painter.save();
     painter.setBrush(Qt::NoBrush);
@@ -146,8 +140,7 @@ void draw(QPainter &painter, const Ground &ground)
 {
     for (const GroundBar &bar : groundBars) {
         const double half = bar.length / 2;
-        drawBar(painter, ground.top.x() - half, ground.top.x() + half, ground.top.y() + bar.drop,
-                stroke);
+        drawBar(painter, ground.top.x - half, ground.top.x + half, ground.top.y + bar.drop, stroke);
     }
 }
 
@@ -155,7 +148,7 @@ void draw(QPainter &painter, const Body &body)
 {
     // The stroke runs inside the given pixels, so the label standing on the top edge keeps
     // a white row between its feet and the line.
-    const QRect &ink = body.ink;
+    const QRect ink = rect(body.ink);
     const double half = stroke / 2;
     const QRectF centreLine(QPointF(ink.left() + half, ink.top() + half),
                             QPointF(ink.right() + 1 - half, ink.bottom() + 1 - half));
@@ -171,18 +164,20 @@ void draw(QPainter &painter, const Body &body)
 void draw(QPainter &painter, const Label &label)
 {
     const QPainterPath path = textPath(painter, label.text);
+    const QRect box = rect(label.box);
     // Capitals centred in the box, on a whole-pixel baseline so their feet stay crisp.
     const double capHeight = QFontMetricsF(painter.font()).capHeight();
-    const double middle = label.box.top() + label.box.height() / 2.0;
-    fillText(painter, path, centredLeft(path, label.box), qRound(middle + capHeight / 2));
+    const double middle = box.top() + box.height() / 2.0;
+    fillText(painter, path, centredLeft(path, box), qRound(middle + capHeight / 2));
 }
 
 void draw(QPainter &painter, const StackedLabel &label)
 {
     const QByteArray letters(label.letters);
+    const QRect box = rect(label.box);
     const double capHeight = QFontMetricsF(painter.font()).capHeight();
-    const double firstBaseline = label.box.top() + capHeight;
-    const double lastBaseline = label.box.bottom() + 1;
+    const double firstBaseline = box.top() + capHeight;
+    const double lastBaseline = box.bottom() + 1;
     const double pitch =
         letters.size() > 1 ? (lastBaseline - firstBaseline) / double(letters.size() - 1) : 0;
 
@@ -191,7 +186,7 @@ void draw(QPainter &painter, const StackedLabel &label)
         const QPainterPath path = textPath(painter, letter);
         // Whole-pixel baselines keep the letters' flat tops and feet crisp.
         const double baseline = qRound(firstBaseline + pitch * double(i));
-        fillText(painter, path, centredLeft(path, label.box), baseline);
+        fillText(painter, path, centredLeft(path, box), baseline);
     }
 }
 
@@ -218,10 +213,8 @@ void draw(QPainter &painter, const Branch &branch, const BranchColumns &c)
 
     const int top = int(y) - c.labelTopRise;
     const int bottom = int(y) - c.labelBottomRise;
-    draw(painter, Label{QRect(QPoint(c.resistorLabelLeft, top), QPoint(c.resistorLabelRight, bottom)),
-                        branch.resistorName});
-    draw(painter, Label{QRect(QPoint(c.buttonLabelLeft, top), QPoint(c.buttonLabelRight, bottom)),
-                        branch.buttonName});
+    draw(painter, Label{{c.resistorLabelLeft, top, c.resistorLabelRight, bottom}, branch.resistorName});
+    draw(painter, Label{{c.buttonLabelLeft, top, c.buttonLabelRight, bottom}, branch.buttonName});
 }
 
 }  // namespace kavrel::shapes

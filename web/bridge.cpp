@@ -1,0 +1,101 @@
+// The page's calls into the core, as a WebAssembly reactor: the page writes its texts into the
+// input buffer, calls one function, and reads the answer as text from the output buffer. Every
+// figure the page shows is made here; the page only places it.
+
+#include "schematic_svg.h"
+
+#include "cli/commands.h"
+
+#include "calculation/evaluate.h"
+#include "calculation/fixed_text.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace {
+
+using namespace kavrel;
+
+std::string input;   // written by the page before a call
+std::string output;  // the answer of the last call
+
+// input holds the texts one after another, each ended by a zero byte.
+std::array<std::string_view, core::entry_count> entry_texts()
+{
+    std::array<std::string_view, core::entry_count> texts = core::default_texts;
+    std::string_view rest = input;
+    for (std::string_view &text : texts) {
+        const std::size_t end = rest.find('\0');
+        text = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    }
+    return texts;
+}
+
+}  // namespace
+
+extern "C" {
+
+[[clang::export_name("kavrel_input")]] char *kavrel_input(std::size_t size)
+{
+    input.assign(size, '\0');
+    return input.data();
+}
+
+[[clang::export_name("kavrel_output")]] const char *kavrel_output()
+{
+    return output.data();
+}
+
+[[clang::export_name("kavrel_output_size")]] std::size_t kavrel_output_size()
+{
+    return output.size();
+}
+
+// The calculator: the six entry texts in input, the closed switches as bits (1 for SA .. 8 for
+// SD). Output "Radj\nVout" with two decimals each, or "!K\nWORDS" for the first bad entry K
+// (0 for R1) and what is wrong with it. Returns 0, or 1 for a bad entry.
+[[clang::export_name("kavrel_evaluate")]] int kavrel_evaluate(unsigned switches)
+{
+    core::Inputs inputs;
+    inputs.texts = entry_texts();
+    inputs.switches = core::switches_of(switches);
+    const core::Outcome outcome = core::evaluate(inputs);
+    if (const auto *bad = std::get_if<core::BadEntry>(&outcome)) {
+        const auto index = static_cast<std::size_t>(bad->entry);
+        output = '!' + std::to_string(index) + '\n' + cli::bad_entry_words(*bad, inputs.texts[index]);
+        return 1;
+    }
+    const auto &results = std::get<core::Results>(outcome);
+    output = core::two_decimals(results.radj) + '\n' + core::two_decimals(results.vout);
+    return 0;
+}
+
+// The circuit's entries for the page's form, one a line: "NAME\tDEFAULT\tSWITCH" (the switch
+// that puts it in, "" for R1 and R2), then the range they are accepted in as a line of words.
+[[clang::export_name("kavrel_circuit")]] int kavrel_circuit()
+{
+    output.clear();
+    for (const core::EntryInfo &e : core::entries) {
+        output += e.name;
+        output += '\t';
+        output += e.default_text;
+        output += '\t';
+        if (e.owner)
+            output += std::string("S") + char('A' + *e.owner);
+        output += '\n';
+    }
+    output += cli::range_text(core::resistance_range);
+    return 0;
+}
+
+// The schematic as an <svg> element, from the window's table of primitives.
+[[clang::export_name("kavrel_schematic")]] int kavrel_schematic()
+{
+    output = web::schematic_svg();
+    return 0;
+}
+
+}  // extern "C"
