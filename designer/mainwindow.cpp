@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include "exportnames.h"
+#include "helpdialogs.h"
 #include "inputpanel.h"
 #include "calculation/fixed_text.h"
 #include "engine/input_file.h"
@@ -12,8 +14,12 @@
 #include <QClipboard>
 #include <QDate>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QFile>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -97,6 +103,15 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     };
     reportProblem = [this](const QString &title, const QString &text) {
         QMessageBox::warning(this, title, text);
+    };
+    askSavePath = [this](const QString &title, const QString &suggested, const QString &filter) {
+        QFileDialog dialog(this, title, suggested, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // The dialog adds the extension before it asks about overwriting, so it asks of the real name.
+        dialog.setDefaultSuffix(QFileInfo(suggested).suffix());
+        dialog.selectFile(suggested);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                        : QString();
     };
     designJob = [](const core::DesignSettings &s, const Entries &entries, const core::MonteCarloControl &control) {
         return analyse(s, entries, control);
@@ -187,16 +202,23 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(cancel_button_, &QPushButton::clicked, this, &MainWindow::cancelDesign);
     connect(inputs_, &InputPanel::changed, this, [this] {
         setWindowModified(true);
-        if (analysis_)
-            status_->setText(tr("The inputs have changed: press Design for their results."));
+        updateStale();
+    });
+    // The field Tab or a letter moves to is scrolled into sight, so nothing is typed unseen.
+    connect(qApp, &QApplication::focusChanged, this, [this, scroll](QWidget *, QWidget *now) {
+        if (now && inputs_->isAncestorOf(now))
+            scroll->ensureWidgetVisible(now, 8, 24);
     });
     connect(all_codes_, &QCheckBox::toggled, this, &MainWindow::showResults);
     connect(percent_, &QCheckBox::toggled, plot_, &PlotWidget::setPercent);
 
     setMinimumSize(720, 480);
     const QSettings settings;
-    if (!restoreGeometry(settings.value("geometry").toByteArray()))
-        resize(1100, 720);
+    if (!restoreGeometry(settings.value("geometry").toByteArray())) {
+        // The whole window and its frame on the screen, 1024x700 included.
+        const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1100, 760);
+        resize(std::min(1100, room.width() - 16), std::min(720, room.height() - 40));
+    }
     restoreState(settings.value("windowState").toByteArray());
     newFile();
 }
@@ -219,7 +241,8 @@ void MainWindow::createActions()
     file->addAction(tr("&Open..."), QKeySequence::Open, this, &MainWindow::open);
     recent_menu_ = file->addMenu(tr("Open &Recent"));
     save_action_ = file->addAction(tr("&Save"), QKeySequence::Save, this, &MainWindow::save);
-    file->addAction(tr("Save &As..."), QKeySequence::SaveAs, this, &MainWindow::saveAs);
+    // Not QKeySequence::SaveAs: some desktops give it no key at all.
+    file->addAction(tr("Save &As..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, &MainWindow::saveAs);
     file->addSeparator();
     QMenu *exports = file->addMenu(tr("&Export"));
     exports->addAction(tr("Plot as &SVG..."), this, [this] { exportPlot(true); });
@@ -249,6 +272,9 @@ void MainWindow::createActions()
     calculator_action_->setEnabled(false);
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(tr("&Manual"), QKeySequence::HelpContents, this, [this] { showHelp(true); });
+    help->addAction(tr("&Keyboard shortcuts"), this, [this] { showHelp(false); });
+    help->addSeparator();
     help->addAction(tr("&About Kavrel Designer"), this, [this] {
         QMessageBox::about(this, tr("About Kavrel Designer"),
                            tr("<p><b>Kavrel Designer</b> %1</p><p>Standard resistor values for an "
@@ -267,6 +293,8 @@ void MainWindow::newFile()
     inputs_->setSettings(example);
     clearResults();
     opened_text_.clear();
+    saved_settings_ = example;
+    saved_entries_.reset();
     setCurrentFile(QString());
 }
 
@@ -303,6 +331,8 @@ bool MainWindow::openFile(const QString &path)
     clearResults();
     opened_text_ = bytes;
     opened_settings_ = doc.settings;
+    saved_settings_ = doc.settings;
+    saved_entries_ = doc.entries;
     setCurrentFile(path);
     if (doc.entries)
         start(doc.settings, doc.entries);
@@ -317,11 +347,13 @@ bool MainWindow::save()
 
 bool MainWindow::saveAs()
 {
-    QString path = QFileDialog::getSaveFileName(this, tr("Save design"), path_, design_filter);
+    QString path = askSavePath(tr("Save design"), suggested_design(path_, QSettings().value("designFolder").toString()),
+                               design_filter);
     if (path.isEmpty())
         return false;
     if (!path.endsWith(QStringLiteral(".json")))
         path += QStringLiteral(".kavrel.json");
+    QSettings().setValue("designFolder", QFileInfo(path).absolutePath());
     return saveFile(path);
 }
 
@@ -343,6 +375,8 @@ bool MainWindow::saveFile(const QString &path)
         reportProblem(tr("Cannot save the design"), tr("%1: %2").arg(QFileInfo(path).fileName(), error));
         return false;
     }
+    saved_settings_ = s;
+    saved_entries_ = design ? std::optional(design->texts) : (as_opened ? saved_entries_ : std::nullopt);
     setCurrentFile(path);
     status_->setText(tr("Saved %1.").arg(QFileInfo(path).fileName()));
     return true;
@@ -464,7 +498,11 @@ void MainWindow::apply(std::variant<Analysis, Unmet> result, bool changes)
         return;
     }
     analysis_ = std::get<Analysis>(std::move(result));
-    if (changes)
+    // Modified only where Save would write something the file lacks: other inputs, or chosen
+    // values a saved file does not hold yet. An untitled window's results are worked out again
+    // in a moment, so they alone are nothing to lose.
+    if (changes && (analysis_->settings != saved_settings_ ||
+                    (!path_.isEmpty() && saved_entries_ != std::optional(analysis_->design.texts))))
         setWindowModified(true);
     showResults();
     double worst = 0;
@@ -492,6 +530,20 @@ void MainWindow::showResults()
     plot_->setData(plotted);
     for (QTableView *view : {values_view_, steps_view_, plot_view_})
         view->resizeColumnsToContents();
+    updateStale();
+}
+
+void MainWindow::updateStale()
+{
+    const auto now = inputs_->settings();
+    const auto *valid = std::get_if<core::DesignSettings>(&now);
+    stale_ = analysis_ && !(valid && *valid == analysis_->settings);
+    for (ResultModel *model : {values_, steps_, plot_table_})
+        model->setStale(stale_);
+    plot_->setStale(stale_);
+    design_button_->setText(stale_ ? tr("Desi&gn: the inputs have changed") : tr("Desi&gn"));
+    if (stale_)
+        status_->setText(tr("The inputs have changed: press Design for their results."));
 }
 
 void MainWindow::clearResults()
@@ -501,6 +553,7 @@ void MainWindow::clearResults()
     for (ResultModel *model : {values_, steps_, plot_table_})
         model->setTable({});
     plot_->setData({});
+    updateStale();
     status_->setText(tr("Press Design to find the standard values."));
 }
 
@@ -520,9 +573,16 @@ void MainWindow::openInCalculator()
         closed = rows[static_cast<std::size_t>(row)].step.switches;
     // The calculator installed beside this program, or the one on the PATH.
     const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/kavrel");
-    const QString program = QFileInfo(beside).isExecutable() ? beside : QStringLiteral("kavrel");
+    const QString on_path = QStandardPaths::findExecutable(QStringLiteral("kavrel"));
+    const QString program = QFileInfo(beside).isExecutable() ? beside : on_path;
+    if (program.isEmpty()) {
+        reportProblem(tr("Cannot open Kavrel"),
+                      tr("The calculator was not found: there is no %1, and no kavrel in the folders of PATH "
+                         "(%2).").arg(QDir::toNativeSeparators(beside), qEnvironmentVariable("PATH")));
+        return;
+    }
     if (!startProgram(program, calculator_arguments(analysis_->design.texts, closed)))
-        reportProblem(tr("Cannot open Kavrel"), tr("%1 did not start.").arg(program));
+        reportProblem(tr("Cannot open Kavrel"), tr("%1 was found but did not start.").arg(QDir::toNativeSeparators(program)));
 }
 
 void MainWindow::copySelection()
@@ -537,10 +597,23 @@ void MainWindow::copySelection()
     status_->setText(chosen.empty() ? tr("Copied the whole table.") : tr("Copied %n row(s).", nullptr, static_cast<int>(chosen.size())));
 }
 
+QString MainWindow::chooseExport(const QString &title, const QString &what, const QString &extension,
+                                 const QString &filter)
+{
+    QSettings settings;
+    const QString chosen = askSavePath(title, suggested_export(path_, what, extension, settings.value("exportFolder").toString()),
+                                       filter);
+    if (chosen.isEmpty())
+        return {};
+    const QString path = with_extension(chosen, extension);
+    settings.setValue("exportFolder", QFileInfo(path).absolutePath());
+    return path;
+}
+
 void MainWindow::exportPlot(bool svg)
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export the plot"), QString(),
-                                                      svg ? tr("SVG pictures (*.svg)") : tr("PNG pictures (*.png)"));
+    const QString path = chooseExport(tr("Export the plot"), QStringLiteral("plot"), svg ? QStringLiteral("svg") : QStringLiteral("png"),
+                                      svg ? tr("SVG pictures (*.svg)") : tr("PNG pictures (*.png)"));
     if (path.isEmpty())
         return;
     QString error;
@@ -557,8 +630,11 @@ void MainWindow::exportPlot(bool svg)
 void MainWindow::exportTable(bool as_json)
 {
     const auto *model = static_cast<const ResultModel *>(currentView()->model());
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export the table"), QString(),
-                                                      as_json ? tr("JSON (*.json)") : tr("CSV (*.csv)"));
+    const QString what = currentView() == values_view_ ? QStringLiteral("values")
+                         : currentView() == steps_view_ ? QStringLiteral("steps")
+                                                        : QStringLiteral("plot-data");
+    const QString path = chooseExport(tr("Export the table"), what, as_json ? QStringLiteral("json") : QStringLiteral("csv"),
+                                      as_json ? tr("JSON (*.json)") : tr("CSV (*.csv)"));
     if (path.isEmpty())
         return;
     const std::string text = as_json ? json(model->table()) : csv(model->table());
@@ -584,6 +660,14 @@ QStringList MainWindow::titleBlock() const
                                      n(s.iadj_ua[1]), n(s.rating_w));
     return {name, QStringLiteral("%1: %2").arg(values, chosen.join(QStringLiteral(", "))), spreads,
             QDate::currentDate().toString(Qt::ISODate)};
+}
+
+void MainWindow::showHelp(bool manual)
+{
+    QDialog *window = manual ? text_window(this, tr("Kavrel Designer manual"), manual_text(), true)
+                             : text_window(this, tr("Keyboard shortcuts"), shortcuts_text(this), false);
+    window->setObjectName(manual ? QStringLiteral("manual") : QStringLiteral("shortcuts"));
+    window->show();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -68,6 +68,14 @@ public:
                                                 const core::MonteCarloControl &)>
         designJob;
 
+    // Where a file to write is chosen: the title, the name offered, the filter; nothing where
+    // the user cancels. A file dialog unless a test sets another.
+    std::function<QString(const QString &title, const QString &suggested, const QString &filter)> askSavePath;
+
+    // The inputs differ from the results shown: these are greyed and Design says so.
+    bool stale() const { return stale_; }
+    QPushButton *designButton() const { return design_button_; }
+
     // Starts a program without a shell; tests put a recorder here.
     std::function<bool(const QString &program, const QStringList &arguments)> startProgram;
 
@@ -96,6 +104,10 @@ private:
     // Above an exported plot: the design file, the series and values, the spreads, the date.
     QStringList titleBlock() const;
     void exportTable(bool json);
+    // A path to write from the user, with its extension, in the folder remembered under key.
+    QString chooseExport(const QString &title, const QString &what, const QString &extension, const QString &filter);
+    void updateStale();
+    void showHelp(bool manual);
     void setCurrentFile(const QString &path);
     void updateRecentFiles();
     // Designs off the GUI thread: afresh, or on a file's chosen values.
@@ -146,6 +158,11 @@ private:
     core::DesignSettings opened_settings_;
     unsigned generation_ = 0;  // a finished design is applied only if no later one was asked for
     bool waiting_ = false;  // the latest design asked for has not finished
+    bool stale_ = false;
+    // What the file on disk holds (the new window's example while untitled): a design that
+    // changes neither leaves the window unmodified.
+    core::DesignSettings saved_settings_;
+    std::optional<std::array<std::string, core::entry_count>> saved_entries_;
 };
 
 }  // namespace kavrel::designer

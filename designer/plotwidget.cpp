@@ -144,8 +144,14 @@ int code_at(const QRectF &area, const PlotData &data, const PlotLook &look, doub
     return static_cast<int>((y - plot.top()) / (plot.height() / static_cast<double>(data.codes.size())));
 }
 
-void paint_plot(QPainter &p, const QRectF &area, const PlotData &data, const QPalette &palette, const PlotLook &look)
+void paint_plot(QPainter &p, const QRectF &area, const PlotData &data, const QPalette &shown_palette, const PlotLook &look)
 {
+    QPalette palette = shown_palette;
+    if (look.stale) {
+        // Results of other inputs: the same drawing, in the greys of a disabled control.
+        palette.setColor(QPalette::Text, palette.color(QPalette::Disabled, QPalette::Text));
+        palette.setColor(QPalette::Highlight, QColor(0xa0, 0xa0, 0xa0));
+    }
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(area, palette.color(QPalette::Base));
@@ -207,7 +213,7 @@ void paint_plot(QPainter &p, const QRectF &area, const PlotData &data, const QPa
         p.drawText(QRectF(area.left() + margin, mid - pitch / 2, label_width - 6, pitch),
                    Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(c.name));
         p.setClipRect(plot.adjusted(0, -4, 0, 4));  // a zoomed view cuts what lies outside it
-        const QColor fill = c.overlaps ? clash_colour : band;
+        const QColor fill = c.overlaps && !look.stale ? clash_colour : band;
         QColor light = fill;
         light.setAlphaF(0.35f);
         const double x0 = x_of(c.band_min);
@@ -247,6 +253,10 @@ void paint_plot(QPainter &p, const QRectF &area, const PlotData &data, const QPa
         }
     }
     p.setClipping(false);
+    if (look.stale) {
+        p.setPen(palette.color(QPalette::Text));
+        p.drawText(f.legend, Qt::AlignRight | Qt::AlignVCenter, QObject::tr("The inputs have changed: press Design"));
+    }
     if (look.focused >= 0 && look.focused < static_cast<int>(data.codes.size())) {
         const double mid = plot.top() + pitch * (look.focused + 0.5);
         const PlotCode &c = data.codes[static_cast<std::size_t>(look.focused)];
@@ -324,6 +334,14 @@ void PlotWidget::setPercent(bool percent)
     view_.reset();  // a zoom in volts means nothing in percent
     update();
     emit viewChanged();
+}
+
+void PlotWidget::setStale(bool stale)
+{
+    if (stale == stale_)
+        return;
+    stale_ = stale;
+    update();
 }
 
 void PlotWidget::zoom(double factor, std::optional<double> about)

@@ -18,6 +18,7 @@ namespace kavrel::designer {
 struct PlotLook {
     QStringList title;     // lines above the legend: the file, series, spreads, date; none on screen
     bool percent = false;  // the axis is each code's error from its target in percent
+    bool stale = false;    // drawn grey: the inputs have changed since
     int focused = -1;      // the code whose readout is shown, or none
 };
 
@@ -45,7 +46,8 @@ public:
     const PlotData &data() const { return data_; }
     // What is drawn: in percent or volts, zoomed or whole.
     PlotData shown() const;
-    PlotLook look() const { return {{}, percent_, focused_}; }
+    PlotLook look() const { return {{}, percent_, stale_, focused_}; }
+    void setStale(bool stale);
 
     void setPercent(bool percent);
     bool percent() const { return percent_; }
@@ -78,6 +80,7 @@ private:
 
     PlotData data_;
     bool percent_ = false;
+    bool stale_ = false;
     std::optional<std::pair<double, double>> view_;  // the axis zoomed to
     int focused_ = -1;
     std::optional<double> drag_from_;  // the axis figure under the pointer when the drag began

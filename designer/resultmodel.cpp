@@ -12,6 +12,15 @@ void ResultModel::setTable(ResultTable table)
     endResetModel();
 }
 
+void ResultModel::setStale(bool stale)
+{
+    if (stale == stale_)
+        return;
+    stale_ = stale;
+    if (!table_.rows.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
+}
+
 int ResultModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(table_.rows.size());
@@ -35,6 +44,8 @@ QVariant ResultModel::data(const QModelIndex &index, int role) const
         return cell.number && index.column() > 0 ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                                  : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::ForegroundRole:
+        if (stale_)
+            return QBrush(QColor(0x90, 0x90, 0x90));
         return cell.warning ? QVariant(QBrush(QColor(0xc0, 0x28, 0x18))) : QVariant();
     case Qt::ToolTipRole:
         return cell.warning ? QVariant(QString::fromStdString(cell.shown)) : QVariant();

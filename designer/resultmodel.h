@@ -15,6 +15,9 @@ public:
 
     void setTable(ResultTable table);
     const ResultTable &table() const { return table_; }
+    // Stale: the inputs have changed since; every cell is drawn grey.
+    void setStale(bool stale);
+    bool stale() const { return stale_; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -23,6 +26,7 @@ public:
 
 private:
     ResultTable table_;
+    bool stale_ = false;
 };
 
 }  // namespace kavrel::designer

@@ -119,7 +119,7 @@ void TestDesignerParts::plotFiles()
     QPalette dark;
     dark.setColor(QPalette::Base, QColor(0x20, 0x22, 0x28));
     dark.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
-    const PlotLook look{{"bench.kavrel.json", "Series E24: R1 220, R2 2200", "Tolerance 1 %", "2026-01-02"}, false, -1};
+    const PlotLook look{{"bench.kavrel.json", "Series E24: R1 220, R2 2200", "Tolerance 1 %", "2026-01-02"}, false, false, -1};
     const QString svg = dir.filePath("plot.svg");
     QVERIFY(save_plot_svg(two_codes(), look, dark, svg, QSize(640, 300), &error));
     QFile file(svg);

@@ -2,6 +2,8 @@
 // the byte; a saved design opens again field for field; a file it cannot read leaves the
 // window as it was; Cancel gives the window back at once; the plot's figures for a known design.
 
+#include "fixture.h"
+
 #include "designer/inputpanel.h"
 #include "designer/mainwindow.h"
 #include "designer/plotwidget.h"
@@ -36,46 +38,6 @@
 using namespace kavrel::designer;
 
 namespace {
-
-struct Problem {
-    QString title;
-    QString text;
-};
-
-// A window whose problems are collected instead of shown in a modal box.
-struct Fixture {
-    MainWindow window;
-    QList<Problem> problems;
-    bool active = false;  // the window's shortcuts need it
-
-    Fixture()
-    {
-        window.reportProblem = [this](const QString &title, const QString &text) {
-            problems.append({title, text});
-        };
-        window.setWindowModified(false);  // nothing to save on closing
-        window.show();
-        window.activateWindow();
-        active = QTest::qWaitForWindowActive(&window);
-    }
-
-    ~Fixture() { window.setWindowModified(false); }
-
-    void type(QLineEdit *field, const QString &text)
-    {
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Delete);
-        QTest::keyClicks(field, text);
-    }
-
-    bool design()
-    {
-        if (!active)
-            return false;
-        QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier);
-        return QTest::qWaitFor([&] { return !window.busy(); }, 5000) && window.analysis().has_value();
-    }
-};
 
 QByteArray read_all(const QString &path)
 {
@@ -641,6 +603,16 @@ void TestDesignerWindow::recentFilesAreRemembered()
 
 void TestDesignerWindow::openInCalculator()
 {
+    // A calculator on the PATH, as an installed one is.
+    QTemporaryDir bin;
+    QFile fake(bin.filePath("kavrel"));
+    QVERIFY(fake.open(QIODevice::WriteOnly));
+    fake.write("#!/bin/sh\n");
+    fake.close();
+    QVERIFY(fake.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
     Fixture f;
     QVERIFY(!f.window.calculatorAction()->isEnabled());  // nothing designed yet
     QVERIFY(f.design());

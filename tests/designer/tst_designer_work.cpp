@@ -1,0 +1,258 @@
+// The designer as a day's work uses it: exports named and placed as a person expects, results
+// greyed once the inputs differ from them, no question on quitting after a Design that changed
+// nothing, Help that answers, the window on a small screen, and a calculator that is not there.
+
+#include "fixture.h"
+
+#include "designer/inputpanel.h"
+#include "designer/plotwidget.h"
+#include "designer/resultmodel.h"
+
+#include <QtTest>
+
+#include <QAction>
+#include <QDialog>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+
+using namespace kavrel::designer;
+
+namespace {
+
+QAction *find_action(QWidget *window, const QString &text)
+{
+    for (QAction *action : window->findChildren<QAction *>()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class TestDesignerWork : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void exportNames_data();
+    void exportNames();
+    void exportFolderIsRemembered();
+    void staleResultsAreGreyed();
+    void designChangingNothingLeavesItUnmodified();
+    void helpHasTheManualAndTheShortcuts();
+    void focusedFieldIsScrolledIntoSight();
+    void firstWindowFitsTheScreen();
+    void calculatorNotFoundSaysWhereItLooked();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestDesignerWork::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath("settings"));
+    QCoreApplication::setOrganizationName("Kavrel");
+    QCoreApplication::setApplicationName("Kavrel Designer Work Tests");
+}
+
+void TestDesignerWork::cleanup()
+{
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void TestDesignerWork::exportNames_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("typed");      // what the user leaves in the dialog
+    QTest::addColumn<QString>("suggested");  // the name the dialog offered
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plot as SVG, no extension typed") << "Plot as &SVG..." << "bench_a" << "bench_a-plot.svg" << "bench_a.svg";
+    QTest::newRow("plot as PNG beside a file of the same stem")
+        << "Plot as &PNG..." << "bench_a" << "bench_a-plot.png" << "bench_a.png";
+    QTest::newRow("extension typed in capitals kept") << "Plot as &PNG..." << "shot.PNG" << "bench_a-plot.png" << "shot.PNG";
+    QTest::newRow("the steps as CSV") << "Table as &CSV..." << "steps" << "bench_a-steps.csv" << "steps.csv";
+    QTest::newRow("the steps as JSON") << "Table as &JSON..." << "steps" << "bench_a-steps.json" << "steps.json";
+    QTest::newRow("the suggestion taken") << "Table as &CSV..." << "" << "bench_a-steps.csv" << "bench_a-steps.csv";
+}
+
+// "bench_a" saved as a design, then exported as a PNG: once the PNG offered to overwrite the design.
+void TestDesignerWork::exportNames()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, typed);
+    QFETCH(QString, suggested);
+    QFETCH(QString, written);
+    QTemporaryDir folder;
+    const QDir in(folder.path());
+    QSettings().setValue("exportFolder", QString());
+    QSettings().setValue("designFolder", folder.path());
+    Fixture f;
+    QString offered;
+    QString answer;  // empty: the name offered
+    f.window.askSavePath = [&](const QString &, const QString &name, const QString &) {
+        offered = name;
+        return answer.isEmpty() ? name : in.filePath(answer);
+    };
+    QVERIFY(f.design());
+    QVERIFY(find_action(&f.window, "Save &As...")->shortcuts().contains(QKeySequence("Ctrl+Shift+S")));
+    answer = "bench_a";
+    find_action(&f.window, "Save &As...")->trigger();
+    QCOMPARE(offered, in.filePath("design.kavrel.json"));
+    QCOMPARE(f.window.currentFile(), in.filePath("bench_a.kavrel.json"));
+    QFile file(f.window.currentFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    file.close();
+
+    answer = typed;
+    find_action(&f.window, action)->trigger();
+    QCOMPARE(offered, in.filePath(suggested));  // beside the design, named after it
+    QVERIFY2(QFileInfo::exists(in.filePath(written)), qPrintable(written));
+    QVERIFY(f.problems.isEmpty());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), saved);  // the design is untouched by the export
+}
+
+void TestDesignerWork::exportFolderIsRemembered()
+{
+    QTemporaryDir folder;
+    const QString sub = QDir(folder.path()).filePath("exports");
+    QVERIFY(QDir().mkpath(sub));
+    Fixture f;
+    QVERIFY(f.design());
+    QStringList offered;
+    f.window.askSavePath = [&](const QString &, const QString &name, const QString &) {
+        offered << name;
+        return QDir(sub).filePath("first");
+    };
+    find_action(&f.window, "Plot as &SVG...")->trigger();
+    find_action(&f.window, "Table as &CSV...")->trigger();
+    QCOMPARE(offered.size(), 2);
+    QCOMPARE(QFileInfo(offered[1]).absolutePath(), QFileInfo(sub).absoluteFilePath());
+    QCOMPARE(QFileInfo(offered[1]).fileName(), QString("kavrel-steps.csv"));  // untitled
+    Fixture g;  // and in the next window too
+    QVERIFY(g.design());
+    g.window.askSavePath = f.window.askSavePath;
+    find_action(&g.window, "Table as &JSON...")->trigger();
+    QCOMPARE(QFileInfo(offered.last()).absolutePath(), QFileInfo(sub).absoluteFilePath());
+}
+
+void TestDesignerWork::staleResultsAreGreyed()
+{
+    Fixture f;
+    QVERIFY(f.design());
+    auto greyed = [&] {
+        return f.window.stale() && f.window.stepsModel()->stale() && f.window.valuesModel()->stale() &&
+               f.window.plot()->look().stale && f.window.designButton()->text().contains("changed");
+    };
+    auto clear = [&] {
+        return !f.window.stale() && !f.window.stepsModel()->stale() && !f.window.valuesModel()->stale() &&
+               !f.window.plot()->look().stale && !f.window.designButton()->text().contains("changed");
+    };
+    QVERIFY(clear());
+    const QModelIndex cell = f.window.stepsModel()->index(0, 1);
+    const QVariant ink = f.window.stepsModel()->data(cell, Qt::ForegroundRole);
+    f.type(f.window.inputs()->voutField(), "13.8");
+    QVERIFY(greyed());
+    QVERIFY(f.window.stepsModel()->data(cell, Qt::ForegroundRole) != ink);
+    f.type(f.window.inputs()->voutField(), "13.75");  // back to what the results are of
+    QVERIFY(clear());
+    f.type(f.window.inputs()->voutField(), "oops");  // no inputs at all: not these results either
+    QVERIFY(greyed());
+    f.type(f.window.inputs()->voutField(), "14");
+    QVERIFY(f.design());
+    QVERIFY(clear());
+}
+
+void TestDesignerWork::designChangingNothingLeavesItUnmodified()
+{
+    Fixture f;
+    QVERIFY(f.design());
+    QVERIFY(!f.window.isWindowModified());  // quitting asks nothing
+    const QString path = dir_.filePath("untouched.kavrel.json");
+    QVERIFY(f.window.saveFile(path));
+    Fixture g;
+    QVERIFY(g.window.openFile(path));
+    QTRY_VERIFY(g.window.analysis().has_value());
+    QVERIFY(g.design());
+    QVERIFY(!g.window.isWindowModified());  // the same values the file holds
+    g.type(g.window.inputs()->voutField(), "14");
+    QVERIFY(g.design());
+    QVERIFY(g.window.isWindowModified());
+}
+
+void TestDesignerWork::helpHasTheManualAndTheShortcuts()
+{
+    Fixture f;
+    find_action(&f.window, "&Manual")->trigger();
+    auto *manual = f.window.findChild<QDialog *>("manual");
+    QVERIFY(manual && manual->isVisible());
+    const QString text = manual->findChild<QTextBrowser *>()->toPlainText();
+    QVERIFY(text.startsWith("Kavrel Designer"));
+    QVERIFY(text.contains("Open in Kavrel"));
+    manual->close();
+    find_action(&f.window, "&Keyboard shortcuts")->trigger();
+    auto *keys = f.window.findChild<QDialog *>("shortcuts");
+    QVERIFY(keys);
+    const QString list = keys->findChild<QTextBrowser *>()->toPlainText();
+    for (const char *item : {"File, Save As", "Ctrl+Shift+S", "Design, Design", "F5", "Design, Cancel", "Esc",
+                             "Help, Manual", "F1", "Plot: zoom in"})
+        QVERIFY2(list.contains(item), item);
+    keys->close();
+}
+
+// Alt and a letter once sent a whole stock list, unseen, into a field below the fold.
+void TestDesignerWork::focusedFieldIsScrolledIntoSight()
+{
+    Fixture f;
+    f.window.resize(720, 480);
+    f.window.inputs()->boardsGroup()->setChecked(true);
+    QTRY_VERIFY(f.window.inputs()->height() > 480);
+    const auto fields = f.window.inputs()->findChildren<QLineEdit *>();
+    QLineEdit *last = *std::max_element(fields.begin(), fields.end(), [](QLineEdit *a, QLineEdit *b) {
+        return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
+    });
+    QVERIFY(last->visibleRegion().isEmpty());
+    last->setFocus(Qt::ShortcutFocusReason);
+    QTRY_VERIFY(!last->visibleRegion().isEmpty());
+    f.window.inputs()->voutField()->setFocus(Qt::BacktabFocusReason);
+    QTRY_VERIFY(!f.window.inputs()->voutField()->visibleRegion().isEmpty());
+}
+
+void TestDesignerWork::firstWindowFitsTheScreen()
+{
+    QSettings().remove("geometry");
+    Fixture f;
+    const QRect room = f.window.screen()->availableGeometry();
+    QVERIFY(f.window.width() <= room.width() && f.window.height() <= room.height());
+}
+
+void TestDesignerWork::calculatorNotFoundSaysWhereItLooked()
+{
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir empty;
+    qputenv("PATH", empty.path().toLocal8Bit());
+    Fixture f;
+    QVERIFY(f.design());
+    bool started = false;
+    f.window.startProgram = [&](const QString &, const QStringList &) { return started = true; };
+    f.window.calculatorAction()->trigger();
+    qputenv("PATH", path);
+    QVERIFY(!started);
+    QCOMPARE(f.problems.size(), 1);
+    const QString text = f.problems[0].text;
+    QVERIFY2(text.contains(QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/kavrel")), qPrintable(text));
+    QVERIFY2(text.contains("PATH") && text.contains(empty.path()), qPrintable(text));
+}
+
+QTEST_MAIN(TestDesignerWork)
+#include "tst_designer_work.moc"
