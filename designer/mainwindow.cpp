@@ -3,6 +3,7 @@
 #include "exportnames.h"
 #include "helpdialogs.h"
 #include "inputpanel.h"
+#include "partslist.h"
 #include "calculation/fixed_text.h"
 #include "engine/input_file.h"
 #include "plotwidget.h"
@@ -154,8 +155,16 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     boxes->addStretch(1);
     results_layout->addLayout(boxes);
     results_layout->addWidget(tabs_);
+    // The parts to fit stay in sight beside the plot, whichever table is shown below.
+    parts_ = new PartsList;
+    auto *top = new QSplitter;
+    top->addWidget(plot_);
+    top->addWidget(parts_);
+    top->setStretchFactor(0, 3);
+    top->setStretchFactor(1, 2);
+    top->setSizes({420, 300});
     auto *right = new QSplitter(Qt::Vertical);
-    right->addWidget(plot_);
+    right->addWidget(top);
     right->addWidget(results);
     right->setStretchFactor(0, 2);
     right->setStretchFactor(1, 3);
@@ -528,6 +537,7 @@ void MainWindow::showResults()
     steps_->setTable(steps_table(rows, *analysis_));
     plot_table_->setTable(plot_table(plotted));
     plot_->setData(plotted);
+    parts_->setAnalysis(&*analysis_);
     for (QTableView *view : {values_view_, steps_view_, plot_view_})
         view->resizeColumnsToContents();
     updateStale();
@@ -541,6 +551,7 @@ void MainWindow::updateStale()
     for (ResultModel *model : {values_, steps_, plot_table_})
         model->setStale(stale_);
     plot_->setStale(stale_);
+    parts_->setStale(stale_);
     design_button_->setText(stale_ ? tr("Desi&gn: the inputs have changed") : tr("Desi&gn"));
     if (stale_)
         status_->setText(tr("The inputs have changed: press Design for their results."));
@@ -553,6 +564,7 @@ void MainWindow::clearResults()
     for (ResultModel *model : {values_, steps_, plot_table_})
         model->setTable({});
     plot_->setData({});
+    parts_->setAnalysis(nullptr);
     updateStale();
     status_->setText(tr("Press Design to find the standard values."));
 }

@@ -25,6 +25,7 @@ class QTimer;
 namespace kavrel::designer {
 
 class InputPanel;
+class PartsList;
 class PlotWidget;
 class ResultModel;
 
@@ -46,6 +47,7 @@ public:
 
     InputPanel *inputs() const { return inputs_; }
     PlotWidget *plot() const { return plot_; }
+    PartsList *parts() const { return parts_; }
     ResultModel *valuesModel() const { return values_; }
     ResultModel *stepsModel() const { return steps_; }
     ResultModel *plotModel() const { return plot_table_; }
@@ -121,6 +123,7 @@ private:
 
     InputPanel *inputs_;
     PlotWidget *plot_;
+    PartsList *parts_;
     ResultModel *values_;
     ResultModel *steps_;
     ResultModel *plot_table_;

@@ -5,12 +5,14 @@
 #include "fixture.h"
 
 #include "designer/inputpanel.h"
+#include "designer/partslist.h"
 #include "designer/plotwidget.h"
 #include "designer/resultmodel.h"
 
 #include <QtTest>
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QMenu>
@@ -51,6 +53,8 @@ private slots:
     void focusedFieldIsScrolledIntoSight();
     void firstWindowFitsTheScreen();
     void calculatorNotFoundSaysWhereItLooked();
+    void partsListAtAGlance_data();
+    void partsListAtAGlance();
 
 private:
     QTemporaryDir dir_;
@@ -252,6 +256,62 @@ void TestDesignerWork::calculatorNotFoundSaysWhereItLooked()
     const QString text = f.problems[0].text;
     QVERIFY2(text.contains(QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/kavrel")), qPrintable(text));
     QVERIFY2(text.contains("PATH") && text.contains(empty.path()), qPrintable(text));
+}
+
+void TestDesignerWork::partsListAtAGlance_data()
+{
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<QString>("stock");
+    QTest::addColumn<QString>("rating");
+    QTest::addColumn<QStringList>("codes");       // each fitted part's value as written
+    QTest::addColumn<QStringList>("quantities");
+    QTest::addColumn<QString>("hot");             // the part over its rating, if any
+    QTest::newRow("the bench supply on E24")
+        << "E24" << "" << "0.25" << QStringList{"220R", "2k2", "13k", "5k1", "1k3", "820R"}
+        << QStringList{"1", "1", "1", "1", "1", "1"} << "";
+    // With no switch closed R2's 2200 ohm has 12.5 V across it: 71 mW; the others burn under 13 mW.
+    QTest::newRow("a rating R2 is over") << "E24" << "" << "0.05" << QStringList{"220R", "2k2", "13k", "5k1", "1k3", "820R"}
+                                         << QStringList{"1", "1", "1", "1", "1", "1"} << "R2";
+    QTest::newRow("a short stock: one value twice")
+        << "Stock" << "220, 1000, 2200, 4700, 10000" << "0.25" << QStringList{"220R", "2k2", "10k", "4k7", "1k", "1k"}
+        << QStringList{"1", "1", "1", "1", "2", "2"} << "";
+}
+
+void TestDesignerWork::partsListAtAGlance()
+{
+    QFETCH(QString, series);
+    QFETCH(QString, stock);
+    QFETCH(QString, rating);
+    QFETCH(QStringList, codes);
+    QFETCH(QStringList, quantities);
+    QFETCH(QString, hot);
+    Fixture f;
+    InputPanel *in = f.window.inputs();
+    in->seriesField()->setCurrentText(series);
+    if (!stock.isEmpty())
+        f.type(in->stockField(), stock);
+    const auto fields = in->findChildren<QLineEdit *>();
+    const auto field = std::find_if(fields.begin(), fields.end(), [](QLineEdit *e) { return e->accessibleName().contains("rating"); });
+    QVERIFY(field != fields.end());
+    f.type(*field, rating);
+    QVERIFY(f.design());
+    const ResultTable &t = f.window.parts()->model()->table();
+    QStringList shown_codes, shown_quantities, over;
+    for (const auto &row : t.rows) {
+        shown_codes << QString::fromStdString(row[1].shown);
+        shown_quantities << QString::fromStdString(row[5].shown);
+        QCOMPARE(QString::fromStdString(row[3].shown), stock.isEmpty() ? series : QString("stock"));
+        if (row[4].warning)
+            over << QString::fromStdString(row[0].shown);
+    }
+    QCOMPARE(shown_codes, codes);
+    QCOMPARE(shown_quantities, quantities);
+    QCOMPARE(over.join(','), hot);
+    // Each value in ohms is the file's chosen text, so what is bought is what was designed.
+    for (std::size_t k = 0; k < t.rows.size(); ++k)
+        QCOMPARE(t.rows[k][2].shown, f.window.analysis()->design.values[k].text);
+    QVERIFY(f.window.parts()->isVisible() && f.window.plot()->isVisible());
+    QVERIFY(f.window.parts()->summaryText().contains("Worst step error"));
 }
 
 QTEST_MAIN(TestDesignerWork)

@@ -1,0 +1,119 @@
+#include "partslist.h"
+
+#include "resultmodel.h"
+
+#include "calculation/fixed_text.h"
+#include "engine/value_text.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kavrel::designer {
+
+namespace {
+
+double most_power(const Analysis &a, core::Entry entry)
+{
+    const auto k = static_cast<std::size_t>(entry);
+    double most = 0;
+    for (const CodeRow &row : a.rows) {
+        const core::Load &l = row.step.load;
+        most = std::max(most, k == 0 ? l.p_r1 : k == 1 ? l.p_r2 : l.p_extras[k - 2].value_or(0));
+    }
+    return most;
+}
+
+}  // namespace
+
+ResultTable parts_table(const Analysis &a)
+{
+    ResultTable t{{"Part", "Value", "Ohms", "From", "Power (W)", "Qty"},
+                  {"part", "code", "ohm", "from", "p_max_w", "quantity"},
+                  {}};
+    const std::string from = a.settings.stock ? "stock" : std::string(core::series_name(a.settings.series));
+    const std::string rating = core::shortest(a.settings.rating_w);
+    for (const core::DesignedValue &v : a.design.values) {
+        const auto quantity = std::count_if(a.design.values.begin(), a.design.values.end(),
+                                            [&](const core::DesignedValue &o) { return o.chosen == v.chosen; });
+        const double power = most_power(a, v.entry);
+        Cell watts{core::fixed_text(power, 3) + " of " + rating, core::shortest(power), true,
+                   power > a.settings.rating_w};
+        t.rows.push_back({{std::string(core::name_of(v.entry)), std::string(core::name_of(v.entry)), false, false},
+                          {core::value_code(v.chosen).value_or(v.text), core::value_code(v.chosen).value_or(v.text), false, false},
+                          {v.text, core::shortest(v.chosen), true, false},
+                          {from, from, false, false},
+                          watts,
+                          {std::to_string(quantity), std::to_string(quantity), true, false}});
+    }
+    return t;
+}
+
+PartsSummary parts_summary(const Analysis &a)
+{
+    PartsSummary out;
+    for (const CodeRow &row : a.rows) {
+        out.worst_error_pct = std::max(out.worst_error_pct, std::abs(row.error_pct.value_or(0)));
+        out.warnings += static_cast<int>(row.step.warnings.size());
+    }
+    out.warnings += static_cast<int>(core::design_warnings(a.design).size());
+    return out;
+}
+
+PartsList::PartsList(QWidget *parent) : QWidget(parent)
+{
+    model_ = new ResultModel(this);
+    view_ = new QTableView;
+    view_->setModel(model_);
+    view_->setAccessibleName(tr("Parts list"));
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->verticalHeader()->hide();
+    view_->horizontalHeader()->setStretchLastSection(true);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    summary_ = new QLabel;
+    summary_->setWordWrap(true);
+    summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    title_ = new QLabel;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(title_);
+    layout->addWidget(view_, 1);
+    layout->addWidget(summary_);
+    setAnalysis(nullptr);
+}
+
+void PartsList::setAnalysis(const Analysis *a)
+{
+    model_->setTable(a ? parts_table(*a) : ResultTable{});
+    // Every part comes from the same place: said once in the title, not in every row.
+    view_->setColumnHidden(3, true);
+    view_->resizeColumnsToContents();
+    title_->setText(a ? tr("<b>Parts to fit</b> (%1)").arg(QString::fromStdString(model_->table().rows.empty() ? std::string() : model_->table().rows[0][3].shown))
+                      : tr("<b>Parts to fit</b>"));
+    if (!a) {
+        summary_->setText(tr("Press Design for the parts."));
+        return;
+    }
+    const PartsSummary s = parts_summary(*a);
+    summary_->setText(tr("Worst step error %1 %; %2")
+                          .arg(QString::fromStdString(core::two_decimals(s.worst_error_pct)),
+                               s.warnings == 0 ? tr("No warnings")
+                                               : tr("%n warning(s): see the steps table", nullptr, s.warnings)));
+}
+
+void PartsList::setStale(bool stale)
+{
+    model_->setStale(stale);
+    summary_->setEnabled(!stale);
+}
+
+QString PartsList::summaryText() const
+{
+    return summary_->text();
+}
+
+}  // namespace kavrel::designer

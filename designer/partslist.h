@@ -1,0 +1,47 @@
+#pragma once
+// The answer at a glance, beside the plot: the resistors to fit, each with its value as it is
+// written on a parts list and in ohms, where it comes from, the most power it burns against
+// its rating and how many of that value the board takes; under them the worst step error and
+// the warnings counted.
+
+#include "resulttable.h"
+
+#include <QWidget>
+
+class QLabel;
+class QTableView;
+
+namespace kavrel::designer {
+
+class ResultModel;
+
+// One row per fitted resistor, in the design's order (R1, R2, then the extras in use).
+ResultTable parts_table(const Analysis &analysis);
+
+struct PartsSummary {
+    double worst_error_pct = 0;  // the largest |error| of a targeted code
+    int warnings = 0;            // over every row shown and the design's own
+};
+
+PartsSummary parts_summary(const Analysis &analysis);
+
+class PartsList : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PartsList(QWidget *parent = nullptr);
+
+    void setAnalysis(const Analysis *analysis);  // nothing: no results
+    void setStale(bool stale);
+    ResultModel *model() const { return model_; }
+    QTableView *view() const { return view_; }
+    QString summaryText() const;
+
+private:
+    ResultModel *model_;
+    QTableView *view_;
+    QLabel *title_;
+    QLabel *summary_;
+};
+
+}  // namespace kavrel::designer
