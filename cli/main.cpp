@@ -3,6 +3,9 @@
 
 #include "commands.h"
 
+#ifndef __wasi__
+#include <csignal>
+#endif
 #include <new>
 #include <span>
 #include <string_view>
@@ -30,6 +33,11 @@ int run(std::span<char *const> args)
 
 int main(int argc, char **argv)
 {
+#ifndef __wasi__  // WASI has no signals: there a reader that goes away is a write error
+    // A reader that goes away (head, a closed pager) ends the program quietly, as it ends
+    // every filter, even where whoever started it ignored the signal.
+    std::signal(SIGPIPE, SIG_DFL);
+#endif
     guard_standard_streams();
     const std::span<char *const> args(argv + 1, argc > 0 ? static_cast<std::size_t>(argc - 1) : 0);
     int status = Status::failure;

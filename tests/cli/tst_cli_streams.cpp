@@ -1,7 +1,7 @@
 // kavrel-calc and its standard streams, run against the built program with each stream set up
-// by hand: output that cannot be written (a full device, a pipe nobody reads, a closed
-// descriptor) is an error for every command, batch stops at the first failed write, a read
-// error names its stream, and batch stays small on hostile input under a hard memory limit.
+// by hand: output that cannot be written (a full device, a closed descriptor) is an error for
+// every command, a pipe whose reader has gone ends the program quietly by SIGPIPE as it ends
+// any filter, batch stops at the first failed write, a read error names its stream, and batch stays small on hostile input under a hard memory limit.
 
 #include <QtTest>
 
@@ -19,7 +19,7 @@ namespace {
 enum class Sink {
     file,         // a file that is read back afterwards
     full,         // /dev/full: every write fails with ENOSPC
-    closed_pipe,  // a pipe whose reading end is closed, SIGPIPE ignored: EPIPE
+    closed_pipe,  // a pipe whose reading end is closed
     closed,       // no descriptor at all
 };
 
@@ -27,10 +27,12 @@ struct Setup {
     Sink out = Sink::file;
     QString input;        // the file or directory on standard input; none: closed
     rlim_t address_space = RLIM_INFINITY;
+    bool ignore_sigpipe = false;  // as a parent that ignores it passes it on
 };
 
 struct Child {
     int status = -1;  // the exit status, or -1 where the program did not exit normally
+    int signal = 0;   // the signal that ended it, if one did
     QByteArray out;
     QByteArray err;
     off_t input_read = -1;  // how far the program read its input
@@ -99,15 +101,19 @@ Child run(const QStringList &args, const Setup &setup, const Scratch &scratch)
         case Sink::closed: ::close(STDOUT_FILENO); break;
         }
         ::dup2(err, STDERR_FILENO);
-        ::signal(SIGPIPE, SIG_IGN);  // the write itself must then fail, with EPIPE
+        ::signal(SIGPIPE, setup.ignore_sigpipe ? SIG_IGN : SIG_DFL);
         ::setrlimit(RLIMIT_AS, &limit);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     Child child;
     int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        child.status = WEXITSTATUS(status);
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid) {
+        if (WIFEXITED(status))
+            child.status = WEXITSTATUS(status);
+        else if (WIFSIGNALED(status))
+            child.signal = WTERMSIG(status);
+    }
     if (in >= 0)
         child.input_read = ::lseek(in, 0, SEEK_CUR);  // the child shared this file offset
     for (const int fd : {in, out, err, full, pipe_ends[1]}) {
@@ -155,7 +161,8 @@ void TestCliStreams::failedWrite_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<Sink>("sink");
-    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<bool>("ignore_sigpipe");
+    QTest::addColumn<QByteArray>("err");  // empty: ended quietly by SIGPIPE
 
     const struct {
         const char *name;
@@ -178,17 +185,19 @@ void TestCliStreams::failedWrite_data()
     const struct {
         const char *name;
         Sink sink;
-        const char *reason;
+        bool ignore_sigpipe;
+        const char *reason;  // nothing: a reader that went away
     } sinks[] = {
-        {"/dev/full", Sink::full, "No space left on device"},
-        {"closed pipe", Sink::closed_pipe, "Broken pipe"},
-        {"closed descriptor", Sink::closed, "Bad file descriptor"},
+        {"/dev/full", Sink::full, false, "No space left on device"},
+        {"closed descriptor", Sink::closed, false, "Bad file descriptor"},
+        {"closed pipe", Sink::closed_pipe, false, nullptr},
+        {"closed pipe, SIGPIPE ignored by the parent", Sink::closed_pipe, true, nullptr},
     };
     for (const auto &sink : sinks) {
         for (const auto &command : commands) {
             QTest::addRow("%s, %s", command.name, sink.name)
-                << command.args << command.input << sink.sink
-                << QByteArray("kavrel-calc: write error: ") + sink.reason + '\n';
+                << command.args << command.input << sink.sink << sink.ignore_sigpipe
+                << (sink.reason ? QByteArray("kavrel-calc: write error: ") + sink.reason + '\n' : QByteArray());
         }
     }
 }
@@ -198,10 +207,14 @@ void TestCliStreams::failedWrite()
     QFETCH(QStringList, args);
     QFETCH(QByteArray, input);
     QFETCH(Sink, sink);
+    QFETCH(bool, ignore_sigpipe);
     QFETCH(QByteArray, err);
-    const Child r = run(args, {sink, scratch_.file("input", input)}, scratch_);
+    const Child r = run(args, {sink, scratch_.file("input", input), RLIM_INFINITY, ignore_sigpipe}, scratch_);
     QCOMPARE(r.err, err);
-    QCOMPARE(r.status, 1);
+    if (err.isEmpty())
+        QCOMPARE(r.signal, SIGPIPE);
+    else
+        QCOMPARE(r.status, 1);
 }
 
 void TestCliStreams::batchStopsAtTheFirstFailedWrite_data()
@@ -217,9 +230,14 @@ void TestCliStreams::batchStopsAtTheFirstFailedWrite()
     QFETCH(Sink, sink);
     const QByteArray input = rows(100000);  // 3.6 MB
     const Child r = run({"batch"}, {sink, scratch_.file("input", input)}, scratch_);
-    QCOMPARE(r.status, 1);
-    QVERIFY2(r.err.startsWith("kavrel-calc: write error: "), r.err.constData());
-    QCOMPARE(r.err.count('\n'), 1);
+    if (sink == Sink::closed_pipe) {
+        QCOMPARE(r.signal, SIGPIPE);
+        QCOMPARE(r.err, QByteArray());
+    } else {
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.startsWith("kavrel-calc: write error: "), r.err.constData());
+        QCOMPARE(r.err.count('\n'), 1);
+    }
     // It read no further than a few buffers past the point where its output failed.
     QVERIFY2(r.input_read >= 0 && r.input_read < input.size() / 8,
              qPrintable(QString::number(r.input_read)));
