@@ -26,13 +26,14 @@ constexpr std::string_view help_template =
     "  {input}\n"
     "with the six texts exactly as typed into the window (in double quotes, with quotes\n"
     "doubled, where a text holds a comma, a quote or a line break) and switches the\n"
-    "letters of the closed switches, such as AC, or nothing. A first line with these\n"
-    "column names is optional. One line out per line in, in order, after a header:\n"
+    "letters of the closed switches in upper case, such as AC, or nothing. A first line\n"
+    "with these column names is optional, and empty lines are skipped. One line out per\n"
+    "line in, in order, after a header:\n"
     "  {input},radj,vout,error\n"
     "the seven fields as read, then the window's Radj and Vout and an empty error; for a\n"
     "bad entry, two empty fields and its name (R1..RD, the first bad one); for a malformed\n"
-    "line (not seven fields, a letter other than A, B, C, D or one given twice, a stray\n"
-    "quote), two empty fields and \"malformed\", with the line number on standard error.\n"
+    "line (not seven fields, a letter other than A, B, C, D, lower case too, or one given\n"
+    "twice, a stray quote), two empty fields and \"malformed\", with the line number on standard error.\n"
     "The run goes on after every failed line; memory does not grow with the input.\n"
     "A UTF-8 byte-order mark at the very start of the input, as spreadsheets save one,\n"
     "is skipped.\n"
@@ -81,7 +82,7 @@ std::optional<core::Switches> switches_from(std::string_view letters)
 {
     core::Switches on{};
     for (const char c : letters) {
-        const int k = c >= 'a' && c <= 'd' ? c - 'a' : c - 'A';
+        const int k = c - 'A';  // upper case only, as the help gives them
         if (k < 0 || k >= static_cast<int>(on.size()) || on[static_cast<std::size_t>(k)])
             return std::nullopt;
         on[static_cast<std::size_t>(k)] = true;
@@ -168,8 +169,13 @@ int run_batch(std::span<char *const> args)
     CsvRecord record;
     bool any_failed = false;
     try {
-        for (bool first = true; reader.next(record); first = false) {
-            if (first && is_header(record))
+        for (bool first = true; reader.next(record);) {
+            // An empty line is no row, as in every CSV reader: most files end with one.
+            if (record.blank)
+                continue;
+            const bool header = first && is_header(record);
+            first = false;
+            if (header)
                 continue;
             if (!write_row(out, record, interactive))
                 any_failed = true;

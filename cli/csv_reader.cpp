@@ -88,6 +88,7 @@ bool CsvReader::next(CsvRecord &record)
     record.count = 1;
     record.line = line_;
     record.problem = CsvRecord::Problem::none;
+    record.blank = false;
     record.text_.clear();
     record.ends_.resize(kept_);
     const auto keep = [&](const char *text, std::size_t size) {
@@ -106,6 +107,7 @@ bool CsvReader::next(CsvRecord &record)
                 return false;
             if (state == State::quoted)
                 record.problem = CsvRecord::Problem::unclosed_quote;
+            record.blank = record.count == 1 && state == State::field_start;
             end_field();
             return true;
         }
@@ -132,6 +134,7 @@ bool CsvReader::next(CsvRecord &record)
         case '\n':
             ++pos_;
             ++line_;
+            record.blank = record.count == 1 && state == State::field_start;
             end_field();
             return true;
         case '\r':

@@ -49,6 +49,7 @@ public:
     std::size_t count = 0;  // fields in the record, kept or not
     long line = 0;          // where the record starts, from 1
     Problem problem = Problem::none;
+    bool blank = false;     // nothing at all before the line's end (a CR before its LF aside)
 
     // The text of field k, for k below count and below the reader's kept fields.
     std::string_view field(std::size_t k) const noexcept

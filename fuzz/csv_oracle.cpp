@@ -53,6 +53,7 @@ void simple_record(std::string_view all, std::size_t &at, std::size_t kept, long
             state = plain;
         }
     }
+    r.blank = r.count == 1 && state == start;
     if (state == quoted)
         r.problem = Problem::unclosed_quote;
     else if (stray)

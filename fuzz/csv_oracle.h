@@ -17,6 +17,7 @@ struct SimpleRecord {
     long line = 0;
     cli::CsvRecord::Problem problem = cli::CsvRecord::Problem::none;
     bool ended_by_line_feed = false;
+    bool blank = false;  // no byte but a CR before the line feed, or none at all
 };
 
 // The record that starts at all[at] (below all.size()), keeping the text of its first kept

@@ -129,7 +129,8 @@ constexpr long long per_kept_byte = 3;
 std::string describe(const SimpleRecord &want)
 {
     std::string out = "line " + std::to_string(want.line) + ", " + std::to_string(want.count) +
-                      " fields, problem " + std::to_string(static_cast<int>(want.problem));
+                      " fields, problem " + std::to_string(static_cast<int>(want.problem)) +
+                      (want.blank ? ", blank" : "");
     for (std::size_t k = 0; k < std::min(want.kept.size(), want.count); ++k)
         out += ", [" + kavrel::fuzz::hex_bytes(want.kept[k].substr(0, 64)) + "]";
     return out;
@@ -138,13 +139,14 @@ std::string describe(const SimpleRecord &want)
 void check_record(const CsvRecord &got, const SimpleRecord &want, std::size_t kept,
                   std::string_view input)
 {
-    bool same = got.count == want.count && got.line == want.line && got.problem == want.problem;
+    bool same = got.count == want.count && got.line == want.line && got.problem == want.problem &&
+                got.blank == want.blank;
     for (std::size_t k = 0; same && k < std::min(kept, want.count); ++k)
         same = got.field(k) == want.kept[k];
     if (!same) {
         std::string what = "reader gave line " + std::to_string(got.line) + ", " +
                            std::to_string(got.count) + " fields, problem " +
-                           std::to_string(static_cast<int>(got.problem));
+                           std::to_string(static_cast<int>(got.problem)) + (got.blank ? ", blank" : "");
         for (std::size_t k = 0; k < std::min(kept, got.count); ++k)
             what += ", [" + kavrel::fuzz::hex_bytes(got.field(k).substr(0, 64)) + "]";
         kavrel::fuzz::fail(what + "\n  simple reading: " + describe(want), input);

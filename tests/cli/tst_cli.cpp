@@ -108,8 +108,8 @@ private slots:
     void inputFilesReadWholeOrRefused();
     void batchMatchesThePlainCall();
     void batchMalformedLines();
-    void batchByteOrderMark_data();
-    void batchByteOrderMark();
+    void batchSkipsWhatIsNoRow_data();
+    void batchSkipsWhatIsNoRow();
     void optionRanges_data();
     void optionRanges();
     void designResistancesArePlainDecimal_data();
@@ -757,10 +757,10 @@ void TestCli::batchMatchesThePlainCall()
         {"50", "3", "x", "x", "x", "x", ""},
         {"1", "1", "1", "1", "1", "1", "ABCD"},
         {"2,2", "2200", "1", "1", "1", "1", ""},
-        {" 220", "2200 ohm", "4.7e3", "1.5.3", ".5e1", "10k", "dcba"},
+        {" 220", "2200 ohm", "4.7e3", "1.5.3", ".5e1", "10k", "DCBA"},
         {"-5", "2200", "1", "1", "1", "1", ""},
         {"220", "2200", "+INF", "abc", "1", "1", "A"},
-        {"220", "2200", "10000", "abc", "1", "1", "ac"},
+        {"220", "2200", "10000", "abc", "1", "1", "AC"},
         {"220", "2200", "10000", "10000", "1e999", "10000", "C"},
         {"a\"b", "2200", "1", "1", "1", "1", ""},
         {"1", "100000", "1", "1", "1", "1", ""},
@@ -805,7 +805,7 @@ void TestCli::batchMalformedLines()
                              "220,2200,1,1,1,1,AE\n"
                              "220,2200,1,1,1,1,AA\n"
                              "220,2200,10000,10000,10000,10000,A\n"
-                             "\n"
+                             "220,2200,1,1,1,1,a\n"
                              "22\"0,2200,1,1,1,1,\n"
                              "\"multi\nline\",2200,1,1,1,1,\n"
                              "220,2200,1,1,1,1,\"A";
@@ -816,7 +816,7 @@ void TestCli::batchMalformedLines()
                                "220,2200,1,1,1,1,AE,,,malformed\n"
                                "220,2200,1,1,1,1,AA,,,malformed\n"
                                "220,2200,10000,10000,10000,10000,A,1803.28,11.50,\n"
-                               ",,,,,,,,,malformed\n"
+                               "220,2200,1,1,1,1,a,,,malformed\n"
                                "\"22\"\"0\",2200,1,1,1,1,,,,malformed\n"
                                "\"multi\nline\",2200,1,1,1,1,,,,R1\n"
                                "220,2200,1,1,1,1,A,,,malformed\n"));
@@ -833,7 +833,7 @@ void TestCli::batchMalformedLines()
     QCOMPARE(run({"batch", "file.csv"}).status, 2);
 }
 
-void TestCli::batchByteOrderMark_data()
+void TestCli::batchSkipsWhatIsNoRow_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("rows");  // the output after its header
@@ -850,9 +850,12 @@ void TestCli::batchByteOrderMark_data()
         << result + mark + row + ",,,R1\n" << 1;
     QTest::newRow("two at the start: the second is text") << mark + mark + row + '\n'
         << mark + row + ",,,R1\n" << 1;
+    QTest::newRow("an empty last line") << row + "\n\n" << result << 0;
+    QTest::newRow("empty lines anywhere, CRLF too") << "\n\r\nr1,r2,ra,rb,rc,rd,switches\n\n" + row + "\r\n\r\n" + row + '\n'
+        << result + result << 0;
 }
 
-void TestCli::batchByteOrderMark()
+void TestCli::batchSkipsWhatIsNoRow()
 {
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, rows);
