@@ -1,6 +1,7 @@
 #include "app/calculator.h"
 
 #include "app/command_line.h"
+#include "app/platform.h"
 #include "app/startup.h"
 #include "ui/Unit_Kavrel.h"
 #include "vcl/dispatch.h"
@@ -14,6 +15,9 @@ int RunCalculator(int argc, char **argv)
     if (const int *status = std::get_if<int>(&read))
         return *status;
     CommandLine &line = std::get<CommandLine>(read);
+    if (!has_display(current_display_environment(),
+                     std::span<char *const>(line.toolkit_arguments.data(), std::size_t(line.toolkit_count))))
+        return NoDisplay();
     TApplication application(line.toolkit_count, line.toolkit_arguments.data());
     return StartUp(
         application,

@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/platform.h"
+
 #include "calculation/circuit.h"
 #include "calculation/fixed_text.h"
 #include "cli/entry_options.h"
@@ -79,7 +81,7 @@ std::string help_text()
             "-display NAME (see kavrel(1)).\n"
             "\n"
             "Exit status: 0 once the window is closed, and after --help or --version;\n"
-            "1 the window could not be created; 2 a usage error.\n";
+            "1 no display, or the window could not be created; 2 a usage error.\n";
     return text;
 }
 
@@ -139,6 +141,12 @@ std::variant<CommandLine, int> ReadCommandLine(int argc, char **argv)
     line.toolkit_count = int(line.toolkit_arguments.size());
     line.toolkit_arguments.push_back(nullptr);
     return line;
+}
+
+int NoDisplay()
+{
+    write(stderr, std::string(program) + ": " + std::string(no_display_message) + '\n');
+    return exit_no_display;
 }
 
 std::optional<int> RejectLeftovers(const CommandLine &line)

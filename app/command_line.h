@@ -15,6 +15,7 @@
 
 namespace kavrel::app {
 
+inline constexpr int exit_no_display = 1;
 inline constexpr int exit_usage = 2;
 
 struct CommandLine {
@@ -35,5 +36,8 @@ std::variant<CommandLine, int> ReadCommandLine(int argc, char **argv);
 
 // Once Qt has taken its options: the usage error for the first argument left, or nothing.
 std::optional<int> RejectLeftovers(const CommandLine &line);
+
+// Says on standard error that there is no display to open the window on, and gives the status.
+int NoDisplay();
 
 }  // namespace kavrel::app

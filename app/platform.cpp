@@ -41,4 +41,24 @@ std::optional<std::string_view> preferred_platform(const DisplayEnvironment &env
     return "xcb;wayland";
 }
 
+bool has_display(const DisplayEnvironment &environment, std::span<char *const> toolkit_arguments)
+{
+    // Wayland's client library takes the default socket where WAYLAND_DISPLAY is empty, and
+    // Qt tries it on a Wayland session even where the variable is missing.
+    if (non_empty(environment.qt_qpa_platform) || non_empty(environment.display) ||
+        environment.wayland_display || environment.xdg_session_type == "wayland")
+        return true;
+    // Qt takes its options with one dash or two, each followed by its value.
+    for (std::size_t k = 0; k + 1 < toolkit_arguments.size(); ++k) {
+        if (toolkit_arguments[k] == nullptr)
+            break;
+        std::string_view arg = toolkit_arguments[k];
+        if (arg.starts_with("--"))
+            arg.remove_prefix(1);
+        if (arg == "-platform" || arg == "-display")
+            return true;
+    }
+    return false;
+}
+
 }  // namespace kavrel::app

@@ -11,6 +11,7 @@
 // place itself (Kavrel Designer) is better off as a native Wayland client.
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace kavrel::app {
@@ -28,5 +29,15 @@ DisplayEnvironment current_display_environment();
 // The platform list for QT_QPA_PLATFORM, or nothing where Qt's own order already gives X11
 // (a plain X11 desktop), or there is no X display, or the user has chosen.
 std::optional<std::string_view> preferred_platform(const DisplayEnvironment &environment);
+
+// What a window says where there is nothing to open it on; Qt itself would abort.
+inline constexpr std::string_view no_display_message =
+    "no display: set DISPLAY or WAYLAND_DISPLAY, or run with -platform offscreen";
+
+// Whether Qt has somewhere to open a window: a platform the user named (QT_QPA_PLATFORM, or
+// -platform NAME among the toolkit's arguments), an X display (DISPLAY, or -display NAME) or
+// a Wayland one (WAYLAND_DISPLAY, or a Wayland session). Shared by both windows, so Kavrel
+// Designer links this alone.
+bool has_display(const DisplayEnvironment &environment, std::span<char *const> toolkit_arguments);
 
 }  // namespace kavrel::app

@@ -3,42 +3,66 @@
 #include "mainwindow.h"
 #include "options.h"
 
+#include "app/platform.h"
+#include "cli/arguments.h"
 #include "kavrel/version.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QTimer>
 
+#include <array>
 #include <cstdio>
+#include <span>
+#include <variant>
+
+namespace {
+
+int usage_error(const char *message)
+{
+    std::fprintf(stderr, "kavrel-designer: %s\nUsage: kavrel-designer [FILE]\nTry 'kavrel-designer --help' for more.\n",
+                 message);
+    return 2;
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
-    using namespace kavrel::designer;
-    // --help and --version answer without a display, so they are read before Qt starts.
-    QStringList args;
-    for (int k = 1; k < argc; ++k)
-        args << QString::fromLocal8Bit(argv[k]);
-    const bool qt_option = args.contains("-platform") || args.contains("-style");
-    const Options early = qt_option ? Options{} : parse_options(args);
-    switch (early.action) {
-    case Options::Action::help: std::fputs(help_text, stdout); return 0;
-    case Options::Action::version: std::printf("kavrel-designer %s\n", kavrel::version); return 0;
-    case Options::Action::usage_error:
-        std::fprintf(stderr, "kavrel-designer: %s\nUsage: kavrel-designer [FILE]\nTry 'kavrel-designer --help' for more.\n",
-                     qPrintable(early.message));
-        return 2;
-    case Options::Action::run: break;
+    using namespace kavrel;
+    using designer::Options;
+    // --help, --version and a mistyped option answer without a display, so they are read before
+    // Qt starts, wherever they stand among the toolkit's options (-platform NAME ...).
+    const std::span<char *const> args(argv + 1, argc > 0 ? std::size_t(argc - 1) : 0);
+    static constexpr std::array<cli::OptionSpec, 2> known{{{"help", false, 'h'}, {"version", false, 'v'}}};
+    const auto early = cli::parse_arguments(args, known, cli::SingleDash::positional);
+    if (const auto *error = std::get_if<cli::UsageError>(&early))
+        return usage_error(error->message.c_str());
+    if (std::get<cli::Arguments>(early).has("help")) {
+        std::fputs(designer::help_text, stdout);
+        return 0;
+    }
+    if (std::get<cli::Arguments>(early).has("version")) {
+        std::printf("kavrel-designer %s\n", kavrel::version);
+        return 0;
+    }
+    if (!app::has_display(app::current_display_environment(), args)) {
+        std::fprintf(stderr, "kavrel-designer: %.*s\n", int(app::no_display_message.size()),
+                     app::no_display_message.data());
+        return 1;
     }
 
-    QApplication app(argc, argv);
+    QApplication application(argc, argv);
+    // What Qt left: the file, or an option neither takes.
+    const Options options = designer::parse_options(QApplication::arguments().mid(1));
+    if (options.action == Options::Action::usage_error)
+        return usage_error(qPrintable(options.message));
     QApplication::setOrganizationName(QStringLiteral("Kavrel"));
     QApplication::setApplicationName(QStringLiteral("Kavrel Designer"));
     QApplication::setApplicationVersion(QString::fromLatin1(kavrel::version));
     QApplication::setDesktopFileName(QStringLiteral("org.kavrel.Designer"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.kavrel.Designer"),
                                                  QIcon(QStringLiteral(":/icons/org.kavrel.Designer.svg"))));
-    const Options options = parse_options(QApplication::arguments().mid(1));
-    MainWindow window;
+    designer::MainWindow window;
     window.show();
     if (!options.file.isEmpty())
         window.openFile(options.file);  // after show: a refused file's message needs the window

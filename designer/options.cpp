@@ -13,8 +13,10 @@ const char help_text[] =
     "Options:\n"
     "  -h, --help     print this help\n"
     "  -v, --version  print the version\n"
+    "The toolkit's own options (-platform NAME, -display NAME, ...) may stand anywhere.\n"
     "\n"
-    "Exit status: 0 success; 2 a usage error.\n";
+    "Exit status: 0 success; 1 no display (set DISPLAY or WAYLAND_DISPLAY, or run with\n"
+    "-platform offscreen); 2 a usage error.\n";
 
 Options parse_options(const QStringList &args)
 {

@@ -73,7 +73,7 @@ struct Run {
 Run runProgram(const QStringList &args)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
         environment.remove(QString::fromLatin1(name));
     QProcess program;
     program.setProcessEnvironment(environment);
@@ -188,6 +188,11 @@ void TestCalculator::commandLine_data()
                                       << QStringLiteral("kavrel: unexpected argument 'steps'");
     QTest::newRow("an option Qt does not know") << QStringList{"-platform", "offscreen", "-bogus"} << 2
                                                 << QString() << QStringLiteral("kavrel: unknown option '-bogus'");
+    const QString no_display = QStringLiteral(
+        "kavrel: no display: set DISPLAY or WAYLAND_DISPLAY, or run with -platform offscreen");
+    QTest::newRow("no display") << QStringList{} << 1 << QString() << no_display;
+    QTest::newRow("no display, entries to fill in") << QStringList{"--sa", "--r1", "240"} << 1 << QString()
+                                                    << no_display;
     QTest::newRow("after --, an option of ours is a word")
         << QStringList{"-platform", "offscreen", "--", "--r1"} << 2 << QString()
         << QStringLiteral("kavrel: unexpected argument '--r1'");

@@ -33,6 +33,8 @@ class TestPlatform : public QObject {
 private slots:
     void choice_data();
     void choice();
+    void display_data();
+    void display();
     void userPlatformWinsAndChoiceIsNotInherited();
     void programTriesX11First();
 };
@@ -88,6 +90,51 @@ void TestPlatform::choice()
     QCOMPARE(platform.has_value(), chosen != "-");
     if (platform)
         QCOMPARE(QByteArray(platform->data(), qsizetype(platform->size())), chosen);
+}
+
+void TestPlatform::display_data()
+{
+    QTest::addColumn<QByteArray>("qt_qpa_platform");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("wayland_display");
+    QTest::addColumn<QByteArray>("session_type");
+    QTest::addColumn<QStringList>("args");  // the toolkit's
+    QTest::addColumn<bool>("has_display");
+
+    const QByteArray unset = "-";
+    QTest::newRow("X11") << unset << QByteArray(":0") << unset << unset << QStringList{} << true;
+    QTest::newRow("Wayland") << unset << unset << QByteArray("wayland-0") << unset << QStringList{} << true;
+    QTest::newRow("empty WAYLAND_DISPLAY: the default socket") << unset << unset << QByteArray() << unset
+                                                               << QStringList{} << true;
+    QTest::newRow("a Wayland session") << unset << unset << unset << QByteArray("wayland") << QStringList{} << true;
+    QTest::newRow("a platform named") << QByteArray("offscreen") << unset << unset << unset << QStringList{} << true;
+    QTest::newRow("-platform NAME") << unset << unset << unset << unset << QStringList{"-platform", "offscreen"} << true;
+    QTest::newRow("--platform NAME") << unset << unset << unset << unset << QStringList{"--platform", "vnc"} << true;
+    QTest::newRow("-display NAME") << unset << unset << unset << unset << QStringList{"-display", ":3"} << true;
+    QTest::newRow("nothing") << unset << unset << unset << QByteArray("tty") << QStringList{} << false;
+    QTest::newRow("empty DISPLAY and QT_QPA_PLATFORM") << QByteArray() << QByteArray() << unset << unset
+                                                       << QStringList{} << false;
+    QTest::newRow("-platform without its name") << unset << unset << unset << unset << QStringList{"-platform"} << false;
+    QTest::newRow("a file called -display") << unset << unset << unset << unset << QStringList{"x", "-display"} << false;
+}
+
+void TestPlatform::display()
+{
+    QFETCH(QByteArray, qt_qpa_platform);
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, wayland_display);
+    QFETCH(QByteArray, session_type);
+    QFETCH(QStringList, args);
+    QFETCH(bool, has_display);
+    const kavrel::app::DisplayEnvironment environment{variable(qt_qpa_platform), variable(display),
+                                                      variable(wayland_display), variable(session_type)};
+    std::vector<QByteArray> storage;
+    for (const QString &arg : args)
+        storage.push_back(arg.toUtf8());
+    std::vector<char *> argv;
+    for (QByteArray &arg : storage)
+        argv.push_back(arg.data());
+    QCOMPARE(kavrel::app::has_display(environment, argv), has_display);
 }
 
 void TestPlatform::userPlatformWinsAndChoiceIsNotInherited()

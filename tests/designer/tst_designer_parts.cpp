@@ -1,4 +1,5 @@
-// The designer's parts apart from the window: its command line, the table texts that Copy and
+// The designer's parts apart from the window: its command line (read alone, and as the program
+// answers it without a display), the table texts that Copy and
 // the exports write, and the plot files.
 
 #include "designer/options.h"
@@ -6,10 +7,12 @@
 #include "designer/resulttable.h"
 
 #include "calculation/fixed_text.h"
+#include "kavrel/version.h"
 
 #include <QtTest>
 
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace kavrel::designer;
@@ -64,6 +67,8 @@ class TestDesignerParts : public QObject {
 private slots:
     void options_data();
     void options();
+    void program_data();
+    void program();
     void tableTexts();
     void plotFiles();
     void percentShowsEveryBand();
@@ -96,6 +101,58 @@ void TestDesignerParts::options()
     QCOMPARE(o.action, action);
     QCOMPARE(o.file, file);
     QCOMPARE(o.message.isEmpty(), action != Options::Action::usage_error);
+}
+
+void TestDesignerParts::program_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");  // the start of standard output
+    QTest::addColumn<QString>("err");  // a line of standard error (Qt may add its own)
+
+    const QString usage = QStringLiteral("Usage: kavrel-designer [FILE]");
+    const QString version = QStringLiteral("kavrel-designer %1\n").arg(QLatin1String(kavrel::version));
+    const QString no_display = QStringLiteral(
+        "kavrel-designer: no display: set DISPLAY or WAYLAND_DISPLAY, or run with -platform offscreen");
+    const QStringList offscreen{"-platform", "offscreen"};
+    QTest::newRow("--help without a display") << QStringList{"--help"} << 0 << usage << QString();
+    QTest::newRow("--version after the toolkit's option") << offscreen + QStringList{"--version"} << 0 << version
+                                                          << QString();
+    QTest::newRow("-v before it") << QStringList{"-v"} + offscreen << 0 << version << QString();
+    QTest::newRow("-h between a file and the toolkit's option")
+        << QStringList{"a.kavrel.json", "-h"} + offscreen << 0 << usage << QString();
+    QTest::newRow("an unknown option among the toolkit's") << offscreen + QStringList{"--foo"} << 2 << QString()
+                                                           << "kavrel-designer: unknown option '--foo'";
+    QTest::newRow("a word with one dash Qt leaves") << offscreen + QStringList{"-bogus"} << 2 << QString()
+                                                    << "kavrel-designer: unknown option '-bogus'";
+    QTest::newRow("two files") << offscreen + QStringList{"a", "b"} << 2 << QString()
+                               << "kavrel-designer: one design file at a time";
+    QTest::newRow("no display") << QStringList{} << 1 << QString() << no_display;
+    QTest::newRow("no display, a file to open") << QStringList{"a.kavrel.json"} << 1 << QString() << no_display;
+}
+
+void TestDesignerParts::program()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(KAVREL_DESIGNER), args);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), status);
+    const QString got_out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    const QString got_err = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(got_out.startsWith(out) && out.isEmpty() == got_out.isEmpty(), qPrintable(got_out));
+    if (err.isEmpty())
+        QCOMPARE(got_err, QString());
+    else
+        QVERIFY2(got_err.split(QLatin1Char('\n')).contains(err), qPrintable(got_err));
 }
 
 void TestDesignerParts::tableTexts()
