@@ -373,7 +373,7 @@ std::string search_line(const core::Design &d)
 
 std::string command(const core::Design &d)
 {
-    return core::design_command(d.texts);
+    return core::design_command(d);
 }
 
 std::string step_label(const core::DesignedStep &step, bool for_people)
@@ -432,8 +432,20 @@ std::string as_table(const core::DesignRequest &r, const core::Design &d)
            core::two_decimals(d.rms_error_pct) + " %, " + std::to_string(d.distinct_values) +
            " distinct values\n" + search_line(d) + '\n';
     out += "\n" + command(d) + "\n\nIn the window:";
-    for (std::size_t k = 0; k < d.texts.size(); ++k)
-        out += std::string(k ? ", " : " ") + std::string(core::entries[k].name) + "(ohm) " + d.texts[k];
+    std::string unfitted;
+    std::string open;
+    for (std::size_t k = 0; k < d.texts.size(); ++k) {
+        const auto name = std::string(core::entries[k].name);
+        if (k >= 2 && !d.fitted[k - 2]) {
+            unfitted += (unfitted.empty() ? "" : ", ") + name;
+            open += std::string(open.empty() ? "S" : ", S") + name.substr(1);
+            continue;
+        }
+        out += std::string(k ? ", " : " ") + name + "(ohm) " + d.texts[k];
+    }
+    if (!unfitted.empty())
+        out += "\nNot fitted: " + unfitted + " (" + open + (open.size() > 2 ? " stay" : " stays") +
+               " open; the window's entry as it is)";
     return out + '\n';
 }
 

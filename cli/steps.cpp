@@ -60,7 +60,8 @@ constexpr std::string_view help_template =
     "  --format FORMAT       table (aligned text, the default), csv or json\n"
     "  --from FILE           the chosen values, spreads, minimum load, rating, board\n"
     "                        and boards of a design file; entries and options given as\n"
-    "                        well take the place of the file's\n"
+    "                        well take the place of the file's; the codes of a switch\n"
+    "                        whose extra the design does not fit are left out\n"
     "  -h, --help            print this help\n"
     "  -v, --version         print the version\n"
     "\n"
@@ -137,6 +138,7 @@ struct Settings {
     bool cumulative = false;
     Format format = Format::table;
     std::optional<std::array<std::string, 6>> file_entries;  // from --from
+    core::SwitchCode file_fitted = 0b1111;  // the switches whose extras a --from design fits
     std::optional<std::string> file_fault;  // the line on standard error for a --from file
 };
 
@@ -174,6 +176,9 @@ std::optional<std::string> read_settings(const Arguments &arguments, Settings &s
             return std::nullopt;
         }
         s.file_entries = doc.entries;
+        s.file_fitted = 0;
+        for (const core::Target &t : core::all_targets(core::design_request(doc.settings)))
+            s.file_fitted |= t.code;
         base = doc.settings;
     }
     s.limits = {base.min_load_ma, base.rating_w, std::nullopt};
@@ -393,8 +398,19 @@ int run_steps(std::span<char *const> args)
         return Status::failure;
     }
 
-    const auto all = core::step_rows(std::get<core::Divider>(read), core::step_states(s.cumulative),
-                                     s.spread, s.limits, s.board);
+    // A design's switch without its extra stays open: its codes are not the board's, unless
+    // the extra is given here.
+    core::SwitchCode fitted = s.file_fitted;
+    for (std::size_t k = 2; k < entry_options.size(); ++k) {
+        if (arguments.value(entry_options[k].name))
+            fitted |= 1U << (k - 2);
+    }
+    std::vector<core::Switches> states;
+    for (const core::Switches &state : core::step_states(s.cumulative)) {
+        if ((core::code_of(state) & ~fitted) == 0)
+            states.push_back(state);
+    }
+    const auto all = core::step_rows(std::get<core::Divider>(read), states, s.spread, s.limits, s.board);
     const auto columns = core::step_columns(s.board);
     if (const auto figure = not_finite(all)) {
         write_err(std::string(program) + ": steps: " + *figure +

@@ -113,8 +113,14 @@ std::variant<Analysis, Unmet> analyse(const core::DesignSettings &settings,
                             out.design.steps[k].error_pct});
     core::StepBoard without_boards = out.board;
     without_boards.monte_carlo.reset();
-    for (const core::StepRow &step :
-         core::step_rows(divider, core::step_states(false), spread, limits, without_boards)) {
+    // A switch whose extra is not fitted stays open: its codes are not the board's, nor
+    // overlaps of any.
+    std::vector<core::Switches> fitted;
+    for (const core::Switches &state : core::step_states(false)) {
+        if (core::fitted_code(out.design, core::code_of(state)))
+            fitted.push_back(state);
+    }
+    for (const core::StepRow &step : core::step_rows(divider, fitted, spread, limits, without_boards)) {
         const auto at = std::find_if(out.rows.begin(), out.rows.end(),
                                      [&](const CodeRow &r) { return r.step.switches == step.switches; });
         CodeRow row = at != out.rows.end() ? *at : CodeRow{step, std::nullopt, std::nullopt};

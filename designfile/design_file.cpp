@@ -120,6 +120,11 @@ std::string results_text(const Design &d)
                ",\"ideal\":" + (std::isnan(ideal) ? std::string("null") : plain(ideal)) +
                ",\"chosen\":" + plain(v.chosen) + '}';
     }
+    for (std::size_t s = 0; s < switch_count; ++s) {
+        if (!d.fitted[s])
+            out += ",\n{\"name\":" + json::string(name_of(extra_of(s))) +
+                   ",\"ideal\":null,\"chosen\":null,\"fitted\":false}";
+    }
     out += "\n],\"steps\":[";
     for (std::size_t k = 0; k < d.steps.size(); ++k) {
         const auto &step = d.steps[k];
@@ -140,8 +145,8 @@ std::string results_text(const Design &d)
         out += (k ? "," : "") + json::string(notes[k]);
     out += "],\n\"entries\":[";
     for (std::size_t k = 0; k < d.texts.size(); ++k)
-        out += (k ? "," : "") + json::string(d.texts[k]);
-    return out + "],\n\"command\":" + json::string(design_command(d.texts));
+        out += (k ? "," : "") + (k >= 2 && !d.fitted[k - 2] ? std::string("null") : json::string(d.texts[k]));
+    return out + "],\n\"command\":" + json::string(design_command(d));
 }
 
 // The code of switch letters in order, "AB" for SA and SB; nothing for anything else.
@@ -375,12 +380,22 @@ std::optional<std::string> read_entries(const JsonValue &list, const DesignSetti
 {
     if (list.kind != Kind::array || list.items.size() != texts.size())
         return std::string("entries must be a list of six texts, R1 to RD");
+    SwitchCode used = 0;
+    for (const Target &t : all_targets(design_request(s)))
+        used |= t.code;
     for (std::size_t k = 0; k < texts.size(); ++k) {
         const JsonValue &item = list.items[k];
         const EntryInfo &entry = entries[k];
         const std::string name(entry.name);
+        // A switch no target closes has nothing fitted: null, or the text once written there.
+        // Either way the entry is the window's default, which the open switch leaves unread.
+        const bool fitted = k < 2 || (used & (1U << (k - 2))) != 0;
+        texts[k] = entry.default_text;
+        if (item.kind == Kind::null && !fitted)
+            continue;
         if (item.kind != Kind::string)
-            return "entries: " + name + " must be a text";
+            return "entries: " + name + " must be a text" +
+                   (k >= 2 ? std::string(", or null where no target closes its switch") : std::string());
         const double ohm = read_resistance(item.text);
         if (!entry.range.accepts(ohm))
             return "entries: " + name + " " + json::string(item.text) + " reads as " + shortest(ohm) +
@@ -388,7 +403,8 @@ std::optional<std::string> read_entries(const JsonValue &list, const DesignSetti
                    plain(entry.range.upper) + " ohm";
         if (k == 0 && s.r1 && ohm != *s.r1)
             return "entries: R1 " + json::string(item.text) + " is not design.r1, " + shortest(*s.r1);
-        texts[k] = item.text;
+        if (fitted)
+            texts[k] = item.text;
     }
     if (std::holds_alternative<Unreachable>(design_with(design_request(s), texts)))
         return std::string("entries are given for targets that cannot be met");
@@ -546,10 +562,13 @@ StepBoard design_step_board(const DesignSettings &s)
     return out;
 }
 
-std::string design_command(const std::array<std::string, entry_count> &texts)
+std::string design_command(const Design &design)
 {
+    const auto &texts = design.texts;
     std::string out = "kavrel-calc";
     for (std::size_t k = 0; k < texts.size(); ++k) {
+        if (k >= 2 && !design.fitted[k - 2])
+            continue;  // the calculator keeps its default; the switch stays open
         std::string option(entries[k].name);  // the options are the entries' names in lower case
         for (char &c : option)
             c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);

@@ -110,19 +110,6 @@ std::variant<std::vector<Rounded>, Unreachable> round_each(const DesignRequest &
     return out;
 }
 
-// Every target with its code, the no-switch one first.
-std::vector<Target> all_targets(const DesignRequest &request)
-{
-    std::vector<Target> out{{0, request.vout}};
-    if (!request.targets.empty()) {
-        out.insert(out.end(), request.targets.begin(), request.targets.end());
-        return out;
-    }
-    for (std::size_t k = 1; k <= request.steps.size(); ++k)
-        out.push_back({code_of(target_switches(request.mode, k)), request.steps[k - 1]});
-    return out;
-}
-
 // The largest value that, as R1, draws the minimum load.
 std::optional<Value> largest_drawing(const Values &values, extended min_load)
 {
@@ -246,6 +233,14 @@ std::vector<SameVout> same_vouts(Inputs inputs, const std::vector<Target> &targe
 // The steps as the window computes them on the texts, and the design's summary figures.
 Design finish(Design out, const std::vector<Target> &targets)
 {
+    for (const Target &t : targets) {
+        for (std::size_t s = 0; s < switch_count; ++s)
+            out.fitted[s] = out.fitted[s] || (t.code >> s & 1U) != 0;
+    }
+    for (std::size_t s = 0; s < switch_count; ++s) {
+        if (!out.fitted[s])
+            out.texts[s + 2] = std::string(default_texts[s + 2]);
+    }
     Inputs inputs;
     for (std::size_t k = 0; k < out.texts.size(); ++k)
         inputs.texts[k] = out.texts[k];
@@ -269,6 +264,27 @@ Design finish(Design out, const std::vector<Target> &targets)
     return out;
 }
 }  // namespace
+
+std::vector<Target> all_targets(const DesignRequest &request)
+{
+    std::vector<Target> out{{0, request.vout}};
+    if (!request.targets.empty()) {
+        out.insert(out.end(), request.targets.begin(), request.targets.end());
+        return out;
+    }
+    for (std::size_t k = 1; k <= request.steps.size(); ++k)
+        out.push_back({code_of(target_switches(request.mode, k)), request.steps[k - 1]});
+    return out;
+}
+
+bool fitted_code(const Design &design, SwitchCode code) noexcept
+{
+    for (std::size_t s = 0; s < switch_count; ++s) {
+        if ((code >> s & 1U) != 0 && !design.fitted[s])
+            return false;
+    }
+    return true;
+}
 
 extended ideal_radj(double r1, extended vout) noexcept
 {

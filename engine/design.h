@@ -80,7 +80,12 @@ struct SameVout {
 struct Design {
     std::vector<DesignedValue> values;  // R1, R2, then each extra a target uses
     std::vector<DesignedStep> steps;    // the no-switch target first
-    std::array<std::string, entry_count> texts;  // what to type into the six entries
+    // What to type into the six entries. An extra that is not fitted keeps the window's
+    // default there, which its switch, never closed, leaves unread.
+    std::array<std::string, entry_count> texts;
+    // Each switch's extra is fitted where a target closes the switch; the others are left
+    // off the board, their switches open.
+    std::array<bool, switch_count> fitted{};
     double worst_error_pct = 0;         // the largest |error_pct|
     double rms_error_pct = 0;           // root mean square of the errors
     int distinct_values = 0;            // different values among the resistors in use
@@ -121,6 +126,12 @@ DesignOutcome design(const DesignRequest &request);
 // its file is this, so that reading it never depends on how the values were once found.
 DesignOutcome design_with(const DesignRequest &request,
                           const std::array<std::string, entry_count> &texts);
+
+// Every target of the request with its code, the no-switch one first.
+std::vector<Target> all_targets(const DesignRequest &request);
+
+// Whether every switch of code has its extra fitted in the design.
+bool fitted_code(const Design &design, SwitchCode code) noexcept;
 
 // Radj for an output target: R1 * (vout / Vref - 1).
 extended ideal_radj(double r1, extended vout) noexcept;

@@ -106,6 +106,8 @@ private slots:
     void designFile();
     void inputFilesReadWholeOrRefused_data();
     void inputFilesReadWholeOrRefused();
+    void unusedSwitchesAreNotFitted_data();
+    void unusedSwitchesAreNotFitted();
     void batchMatchesThePlainCall();
     void batchMalformedLines();
     void batchSkipsWhatIsNoRow_data();
@@ -617,9 +619,86 @@ void TestCli::designCommandReproducesTheSteps()
     }
     if (args.contains("STOCK") || args.contains(stock.fileName())) {
         const QList<QByteArray> shelf{"220", "1000", "1500", "2200", "3300", "4700", "10000"};
-        for (const auto &value : d["values"].toArray())
-            QVERIFY(shelf.contains(QByteArray::number(value.toObject()["chosen"].toDouble())));
+        for (const auto &value : d["values"].toArray()) {
+            if (value.toObject()["fitted"] != false)
+                QVERIFY(shelf.contains(QByteArray::number(value.toObject()["chosen"].toDouble())));
+        }
     }
+}
+
+void TestCli::unusedSwitchesAreNotFitted_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("fitted");  // the extras fitted, by switch letter
+    const QStringList base{"design", "--vout", "13.75"};
+    QTest::newRow("any codes, D unused") << base + QStringList{"--targets", "A=12,AB=9,C=5"} << "ABC";
+    QTest::newRow("two cumulative steps") << base + QStringList{"--steps", "12,9"} << "AB";
+    QTest::newRow("one single step, searched") << base + QStringList{"--steps", "12", "--single", "--search"} << "A";
+    QTest::newRow("only D") << base + QStringList{"--targets", "D=5"} << "D";
+    QTest::newRow("every switch") << base + QStringList{"--steps", "12,9,5,3.3"} << "ABCD";
+}
+
+void TestCli::unusedSwitchesAreNotFitted()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, fitted);
+    const Run designed = run(args + QStringList{"--format", "json"});
+    QCOMPARE(designed.status, 0);
+    const QJsonObject d = json_of(designed);
+    const QJsonArray entries = d["entries"].toArray();
+    const QString command = d["command"].toString();
+    QStringList unfitted_values;
+    for (const auto &value : d["values"].toArray()) {
+        const QJsonObject v = value.toObject();
+        if (v["fitted"] == false) {
+            QVERIFY(v["chosen"].isNull() && v["ideal"].isNull());
+            unfitted_values << v["name"].toString();
+        }
+    }
+    QStringList unfitted;
+    for (int s = 0; s < 4; ++s) {
+        const QChar letter('A' + s);
+        const bool is_fitted = fitted.contains(letter);
+        QCOMPARE(entries[2 + s].isNull(), !is_fitted);
+        QCOMPARE(command.contains(QStringLiteral("--r%1 ").arg(letter.toLower())), is_fitted);
+        if (!is_fitted)
+            unfitted << QStringLiteral("R%1").arg(letter);
+    }
+    QCOMPARE(unfitted_values, unfitted);
+
+    // The file reads back to the same bytes, and its steps are the codes of fitted switches.
+    QTemporaryDir dir;
+    QFile file(dir.filePath("d.kavrel.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(designed.out);
+    file.close();
+    QCOMPARE(run({"design", "--from", file.fileName(), "--format", "json"}).out, designed.out);
+    const QJsonArray rows = json_of(run({"steps", "--from", file.fileName(), "--format", "json"}))["rows"].toArray();
+    QCOMPARE(rows.size(), 1 << fitted.size());
+    for (const auto &row : rows) {
+        for (const QChar c : row.toObject()["switches"].toString())
+            QVERIFY(fitted.contains(c));
+    }
+    // A null where a target closes the switch is refused; the text an older file wrote for an
+    // unused one is read, and written back as null.
+    if (!unfitted.isEmpty()) {
+        QByteArray older = designed.out;
+        older.replace(",null", ",\"10000\"");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(older);
+        file.close();
+        QCOMPARE(run({"design", "--from", file.fileName(), "--format", "json"}).out, designed.out);
+    }
+    QByteArray broken = designed.out;
+    const int at = broken.indexOf("\"entries\":[");
+    const int close = broken.indexOf(']', at);
+    const int last = broken.lastIndexOf(',', close);
+    broken.replace(last + 1, close - last - 1, "null");  // RD
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(broken);
+    file.close();
+    const Run refused = run({"design", "--from", file.fileName()});
+    QCOMPARE(refused.status, fitted.contains('D') ? 1 : 0);
 }
 
 void TestCli::designFile()
