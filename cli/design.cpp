@@ -338,6 +338,14 @@ std::string why(const core::DesignRequest &r, const core::Unreachable &u)
         return "the stock list holds no value";
     case core::DesignFault::stopped:
         return "the search was stopped before it found a set";
+    case core::DesignFault::rating:
+    case core::DesignFault::divider_current:
+    case core::DesignFault::r1_range_empty:
+    case core::DesignFault::max_distinct:
+    case core::DesignFault::lock_unused:
+    case core::DesignFault::lock_out_of_range:
+    case core::DesignFault::bad_limits:
+        return core::limit_reason(r, u);
     case core::DesignFault::out_of_range: {
         // R2 serves the no-switch target, each extra the step of its switch.
         const auto owner = core::info(u.entry).owner;

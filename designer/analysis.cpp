@@ -56,6 +56,17 @@ std::string unmet_reason(const core::DesignSettings &s, const core::Unreachable 
         return "The stock list holds no value.";
     case core::DesignFault::stopped:
         return "The search was stopped before it found a set.";
+    case core::DesignFault::rating:
+    case core::DesignFault::divider_current:
+    case core::DesignFault::r1_range_empty:
+    case core::DesignFault::max_distinct:
+    case core::DesignFault::lock_unused:
+    case core::DesignFault::lock_out_of_range:
+    case core::DesignFault::bad_limits: {
+        std::string reason = core::limit_reason(core::design_request(s), u);
+        reason[0] = static_cast<char>(reason[0] - 'a' + 'A');  // a sentence of its own here
+        return reason + ".";
+    }
     }
     return "The targets cannot be met.";
 }

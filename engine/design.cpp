@@ -141,6 +141,24 @@ Unreachable unreachable_of(const SearchFailure &f, const DesignRequest &request)
     case SearchFault::no_r1_for_load:
         return Unreachable{DesignFault::no_r1_for_load, -1, Entry::R1,
                            reference_voltage / request.min_load};
+    case SearchFault::divider_current:
+        return Unreachable{DesignFault::divider_current, -1, Entry::R1, 0, -1, f.needed};
+    case SearchFault::r1_range_empty:
+        return Unreachable{DesignFault::r1_range_empty, -1, Entry::R1, 0};
+    case SearchFault::rating:
+        return Unreachable{DesignFault::rating, -1, Entry::R1, 0, -1, f.needed};
+    case SearchFault::max_distinct:
+        return Unreachable{DesignFault::max_distinct, -1, Entry::R1, 0, -1, f.needed};
+    case SearchFault::lock_unused:
+    case SearchFault::lock_out_of_range: {
+        const Entry entry = f.target == 0 ? Entry::R2 : extra_of(static_cast<std::size_t>(f.target - 1));
+        const auto &locked = request.locked[static_cast<std::size_t>(f.target)];
+        return Unreachable{f.fault == SearchFault::lock_unused ? DesignFault::lock_unused
+                                                               : DesignFault::lock_out_of_range,
+                           -1, entry, locked ? *locked : 0};
+    }
+    case SearchFault::bad_limits:
+        return Unreachable{DesignFault::bad_limits, -1, Entry::R1, 0};
     }
     return fault(DesignFault::out_of_range);
 }
@@ -169,6 +187,10 @@ DesignOutcome joint_design(const DesignRequest &request, Design &out)
     s.values = values_of(request);
     s.min_load = request.min_load;
     s.control = request.control;
+    s.limits = request.limits;
+    s.locked = request.locked;
+    s.preferred = request.preferred;
+    s.alternatives = request.alternatives;
     extended r1_ideal = reference_voltage / request.min_load;
     if (!request.search_r1) {
         if (request.r1) {
@@ -197,7 +219,8 @@ DesignOutcome joint_design(const DesignRequest &request, Design &out)
                                   found.lower[k], found.texts[k + 1]});
     }
     out.texts = found.texts;
-    out.search = {found.exact, found.examined, found.pruned};
+    out.search = {found.exact, found.examined, found.pruned, found.lower_bound};
+    out.alternatives = found.alternatives;
     return out;
 }
 
@@ -231,7 +254,7 @@ std::vector<SameVout> same_vouts(Inputs inputs, const std::vector<Target> &targe
 }
 
 // The steps as the window computes them on the texts, and the design's summary figures.
-Design finish(Design out, const std::vector<Target> &targets)
+Design finish(Design out, const std::vector<Target> &targets, const Spread &spread)
 {
     for (const Target &t : targets) {
         for (std::size_t s = 0; s < switch_count; ++s)
@@ -261,7 +284,34 @@ Design finish(Design out, const std::vector<Target> &targets)
     out.distinct_values =
         static_cast<int>(std::unique(distinct.begin(), distinct.end()) - distinct.begin());
     out.same_vouts = same_vouts(inputs, targets);
+    std::array<double, entry_count> values{};
+    for (const DesignedValue &v : out.values)
+        values[static_cast<std::size_t>(v.entry)] = v.chosen;
+    std::vector<SwitchCode> codes;
+    for (const Target &t : targets)
+        codes.push_back(t.code);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (values[k] != 0)
+            out.most_power_w = std::max(out.most_power_w, most_power(values, codes, spread, k));
+    }
     return out;
+}
+
+// The limits a design chosen one value at a time must keep too: refused, not shown, where
+// it breaks one.
+std::optional<Unreachable> broken_limit(const Design &d, const SearchLimits &limits)
+{
+    const double r1 = d.values.front().chosen;
+    const extended current = reference_voltage / r1;
+    if (current < limits.min_divider || (limits.max_divider && current > *limits.max_divider))
+        return Unreachable{DesignFault::divider_current, -1, Entry::R1, 0, -1,
+                           static_cast<double>(current)};
+    if (limits.rating_w && d.most_power_w > *limits.rating_w)
+        return Unreachable{DesignFault::rating, -1, Entry::R1, 0, -1, d.most_power_w};
+    if (limits.max_distinct && d.distinct_values > *limits.max_distinct)
+        return Unreachable{DesignFault::max_distinct, -1, Entry::R1, 0, -1,
+                           static_cast<double>(d.distinct_values)};
+    return std::nullopt;
 }
 }  // namespace
 
@@ -310,7 +360,8 @@ DesignOutcome design(const DesignRequest &request)
         auto outcome = joint_design(request, out);
         if (std::holds_alternative<Unreachable>(outcome))
             return outcome;
-        return finish(std::move(std::get<Design>(outcome)), all_targets(request));
+        return finish(std::move(std::get<Design>(outcome)), all_targets(request),
+                      request.limits.spread);
     }
 
     double r1 = 0;
@@ -335,7 +386,10 @@ DesignOutcome design(const DesignRequest &request)
         out.values.push_back({v.entry, v.ideal, v.chosen.ohm, v.chosen.text});
     for (std::size_t k = 0; k < out.texts.size(); ++k)
         out.texts[k] = k < out.values.size() ? out.values[k].text : std::string(default_texts[k]);
-    return finish(std::move(out), all_targets(request));
+    Design done = finish(std::move(out), all_targets(request), request.limits.spread);
+    if (auto broken = broken_limit(done, request.limits))
+        return *broken;
+    return done;
 }
 
 DesignOutcome design_with(const DesignRequest &request,
@@ -388,7 +442,54 @@ DesignOutcome design_with(const DesignRequest &request,
                                       texts[s + 2]});
         }
     }
-    return finish(std::move(out), targets);
+    return finish(std::move(out), targets, request.limits.spread);
+}
+
+std::string limit_reason(const DesignRequest &request, const Unreachable &u)
+{
+    const SearchLimits &limits = request.limits;
+    const std::string series(request.stock ? "stock" : series_name(request.series));
+    const bool searched = request.search || request.search_r1 || !request.targets.empty();
+    switch (u.fault) {
+    case DesignFault::rating:
+        if (!searched)
+            return "the values chosen one at a time put " + fixed_text(u.needed, 3) +
+                   " W into a resistor at the worst corner of the spread, above the " +
+                   plain(limits.rating_w.value_or(0)) + " W rating; the exact search keeps "
+                   "within it where any set can";
+        return "no set keeps every resistor within the " + plain(limits.rating_w.value_or(0)) +
+               " W rating at the worst corner of the spread; the nearest needs " +
+               fixed_text(u.needed, 3) + " W";
+    case DesignFault::divider_current: {
+        std::string range = plain(static_cast<double>(limits.min_divider * 1000)) + " mA";
+        range = limits.max_divider ? "from " + range + " to " +
+                                         plain(static_cast<double>(*limits.max_divider * 1000)) + " mA"
+                                   : "of at least " + range;
+        return "no R1 draws a divider current " + range + "; the nearest draws " +
+               two_decimals(u.needed * 1000) + " mA";
+    }
+    case DesignFault::r1_range_empty:
+        return "no " + series + " value lies within R1's range of " + plain(limits.r1_min) +
+               " to " + plain(limits.r1_max) + " ohm";
+    case DesignFault::max_distinct:
+        if (!searched)
+            return "the values chosen one at a time are " +
+                   std::to_string(static_cast<long long>(u.needed)) + " different ones, above the cap of " +
+                   std::to_string(limits.max_distinct.value_or(0));
+        return "no set makes do with " + std::to_string(limits.max_distinct.value_or(0)) +
+               " different values; the nearest needs " +
+               std::to_string(static_cast<long long>(u.needed));
+    case DesignFault::lock_unused:
+        return std::string(name_of(u.entry)) + " is locked, but no target closes its switch";
+    case DesignFault::lock_out_of_range:
+        return std::string(name_of(u.entry)) + " is locked to " + plain(static_cast<double>(u.ideal)) +
+               " ohm, outside its range";
+    case DesignFault::bad_limits:
+        return "a limit holds no value: a range upside down, a maximum below its minimum or a "
+               "cap below 1";
+    default:
+        return {};
+    }
 }
 
 }  // namespace kavrel::core

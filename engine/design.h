@@ -46,6 +46,12 @@ struct DesignRequest {
     StepMode mode = StepMode::cumulative;
     bool search = false;            // the exact joint search rather than one value at a time
     SearchControl control;          // for a search on another thread
+    // What every design keeps (the one-value-at-a-time one is refused where it breaks them);
+    // its r1 range bounds a searched R1.
+    SearchLimits limits;
+    std::array<std::optional<double>, 1 + switch_count> locked{};  // R2, RA..RD, for the search
+    std::vector<double> preferred;  // ohm: values on hand, ranked in by the search
+    std::size_t alternatives = 1;   // the search's best sets to give
 };
 
 struct DesignedValue {
@@ -67,6 +73,7 @@ struct SearchStats {
     bool exact;               // proven best: every other set examined or ruled out
     std::uint64_t examined;   // complete sets scored
     std::uint64_t pruned;     // complete sets ruled out by a bound
+    double lower_bound_pct = 0;  // no set within the limits has a smaller worst error
 };
 
 // Two codes whose outputs the window shows alike (to two decimals).
@@ -91,6 +98,9 @@ struct Design {
     int distinct_values = 0;            // different values among the resistors in use
     std::optional<SearchStats> search;  // nothing: chosen one value at a time
     std::vector<SameVout> same_vouts;   // over the codes of the switches in use
+    double most_power_w = 0;            // W: the largest resistor's most power over the spread
+    // The search's best sets in its order, the chosen one first (nothing one value at a time).
+    std::vector<FoundSet> alternatives;
 };
 
 enum class DesignFault {
@@ -107,6 +117,14 @@ enum class DesignFault {
     no_values,           // an empty stock list
     value_out_of_range,  // a stock value outside the entries' range
     stopped,             // the search was stopped before it had a first set
+    rating,              // no set keeps every resistor within the rating (needed: W)
+    divider_current,     // no R1 draws a current within the divider's limits (needed: the
+                         // nearest R1's, A)
+    r1_range_empty,      // no value lies within the searched R1's range
+    max_distinct,        // no set makes do with so few values (needed: the fewest)
+    lock_unused,         // a locked resistor no target uses (entry)
+    lock_out_of_range,   // a locked value outside its entry's range (entry)
+    bad_limits,          // a limit that holds nothing: a range upside down, a cap below 1
 };
 
 struct Unreachable {
@@ -115,7 +133,12 @@ struct Unreachable {
     Entry entry;     // the resistor concerned (for out_of_range)
     extended ideal;  // ohm, for out_of_range
     int other = -1;  // the target it contradicts or repeats, numbered as target
+    double needed = 0;  // for a limit no set keeps: what the nearest miss would need
 };
+
+// For a limit no set keeps, what binds and what the nearest miss would need, in words
+// starting in lower case ("no set keeps ..."); empty for any other fault.
+std::string limit_reason(const DesignRequest &request, const Unreachable &unreachable);
 
 using DesignOutcome = std::variant<Design, Unreachable>;
 

@@ -3,6 +3,7 @@
 #include "calculation/fixed_text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -83,17 +84,99 @@ std::optional<SearchFailure> check(const SearchRequest &request)
     return std::nullopt;
 }
 
-std::vector<double> r1_candidates(const SearchRequest &request)
+// The rating R1 alone needs: the reference across it at the corner that heats it most.
+double r1_power(double r1, const Spread &spread) noexcept
 {
+    const extended r = r1 * (1 - spread.tolerance);
+    return static_cast<double>(spread.vref_max * spread.vref_max / r);
+}
+
+struct R1Choice {
+    std::vector<double> r1s;
+    std::optional<SearchFailure> failure;  // where none is left, the limit that removed the last
+};
+
+// The R1 values to search, each within every limit that R1 alone decides. Where none is left,
+// the failure names the last limit that removed values and what the nearest would need.
+R1Choice r1_candidates(const SearchRequest &request)
+{
+    const SearchLimits &limits = request.limits;
+    std::vector<double> given;
     if (request.r1)
-        return {*request.r1};
-    std::vector<double> out;
-    for (const Value &v : request.values) {
-        // Compared as currents, so that a load a value draws exactly is met.
-        if (reference_voltage / v.ohm >= request.min_load)
-            out.push_back(v.ohm);
+        given.push_back(*request.r1);
+    R1Choice out;
+    bool in_range = false;
+    double nearest_current = 0, nearest_rating = infinite, nearest_gap = infinite;
+    for (const double r1 : request.r1 ? given : [&] {
+             std::vector<double> all;
+             for (const Value &v : request.values)
+                 all.push_back(v.ohm);
+             return all;
+         }()) {
+        if (!request.r1) {
+            if (r1 < limits.r1_min || r1 > limits.r1_max)
+                continue;
+            in_range = true;
+            // Compared as currents, so that a load a value draws exactly is met.
+            if (!(reference_voltage / r1 >= request.min_load)) {
+                const double gap = static_cast<double>(request.min_load - reference_voltage / r1);
+                if (gap < nearest_gap) {
+                    nearest_gap = gap;
+                    nearest_current = static_cast<double>(reference_voltage / r1);
+                }
+                continue;
+            }
+        }
+        const extended current = reference_voltage / r1;
+        const bool below = current < limits.min_divider;
+        const bool above = limits.max_divider && current > *limits.max_divider;
+        if (below || above) {
+            const double gap = static_cast<double>(below ? limits.min_divider - current
+                                                         : current - *limits.max_divider);
+            if (gap < nearest_gap) {
+                nearest_gap = gap;
+                nearest_current = static_cast<double>(current);
+            }
+            continue;
+        }
+        if (limits.rating_w) {
+            const double p = r1_power(r1, limits.spread);
+            if (p > *limits.rating_w) {
+                nearest_rating = std::min(nearest_rating, p);
+                continue;
+            }
+        }
+        out.r1s.push_back(r1);
+    }
+    if (out.r1s.empty()) {
+        if (!request.r1 && !in_range)
+            out.failure = SearchFailure{SearchFault::r1_range_empty};
+        else if (nearest_rating < infinite)
+            out.failure = SearchFailure{SearchFault::rating, -1, -1, nearest_rating};
+        else if (!request.r1 && !limits.max_divider && limits.min_divider <= request.min_load)
+            out.failure = SearchFailure{SearchFault::no_r1_for_load, -1, -1, nearest_current};
+        else
+            out.failure = SearchFailure{SearchFault::divider_current, -1, -1, nearest_current};
     }
     return out;
+}
+
+// The sorted, repeat-free copy of the values the search walks.
+void sort_values(Values &values)
+{
+    std::sort(values.begin(), values.end(), [](const Value &a, const Value &b) { return a.ohm < b.ohm; });
+    values.erase(std::unique(values.begin(), values.end(),
+                             [](const Value &a, const Value &b) { return a.ohm == b.ohm; }),
+                 values.end());
+}
+
+// The resistors a target uses, as bits over R2, RA..RD.
+unsigned used_slots(const std::vector<Target> &targets)
+{
+    unsigned used = 1;
+    for (const Target &t : targets)
+        used |= 1U | (t.code << 1);
+    return used;
 }
 
 // Whether each target lies within what the values can give at all.
@@ -104,8 +187,14 @@ std::optional<SearchFailure> check_reach(const SearchRequest &request,
     Lower all_low, all_high;
     all_low.fill(lowest);
     all_high.fill(highest);
+    unsigned locked = 0;
+    for (std::size_t s = 0; s < lower_count; ++s)
+        locked |= request.locked[s] ? 1U << s : 0U;
     for (std::size_t t = 0; t < request.targets.size(); ++t) {
         const Target &target = request.targets[t];
+        // A target on a locked resistor is met as nearly as the lock allows, not refused.
+        if (slots_of(target.code) & locked)
+            continue;
         // The output falls as R1 grows.
         if (target.vout > vout_of(r1s.front(), all_high, target.code))
             return SearchFailure{SearchFault::above_reach, static_cast<int>(t)};
@@ -124,6 +213,8 @@ bool before(const Ranked &a, const Ranked &b) noexcept
 {
     if (a.score.worst != b.score.worst)
         return a.score.worst < b.score.worst;
+    if (a.score.outside != b.score.outside)
+        return a.score.outside < b.score.outside;
     if (a.score.squares != b.score.squares)
         return a.score.squares < b.score.squares;
     if (a.score.distinct != b.score.distinct)
@@ -143,6 +234,7 @@ struct Node {
     double worst_exact;    // largest |error| of the targets already decided
     extended squares;      // least possible sum of squares
     std::vector<Bound> bounds;
+    int outside = 0;       // different values chosen so far that are not preferred
 };
 
 class Search {
@@ -150,44 +242,123 @@ public:
     Search(const SearchRequest &request, std::vector<double> r1s)
         : request_(request), r1s_(std::move(r1s)), targets_(request.targets)
     {
-        unsigned used = 1;  // R2
-        for (const Target &t : targets_)
-            used |= slots_of(t.code);
+        const unsigned used = used_slots(targets_);
         for (std::size_t s = 0; s < lower_count; ++s) {
-            if (used & (1U << s))
+            if (request.locked[s])
+                locked_[s] = *request.locked[s];
+            else if (used & (1U << s))
                 slots_.push_back(s);
         }
+        for (const Target &t : targets_)
+            codes_.push_back(t.code);
         const std::uint64_t n = request.values.size();
         subtree_.assign(slots_.size() + 1, 1);
         for (std::size_t level = slots_.size(); level-- > 0;)
             subtree_[level] = times(subtree_[level + 1], n);
+        total_ = times(r1s_.size(), subtree_[0]);
         hints_.assign(slots_.size(), request.values.size() / 2);
         lowest_ = request.values.front().ohm;
         highest_ = request.values.back().ohm;
         if (last_two_together() && request.values.size() <= max_paired_values)
             build_pairs();
+        if (request.control.time_limit_s)
+            deadline_ = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(*request.control.time_limit_s));
     }
 
-    SearchOutcome run()
+    struct Run {
+        std::vector<Ranked> kept;  // the best sets, in order
+        bool exact = true;
+        double lower_bound = 0;
+        std::uint64_t examined = 0, pruned = 0;
+        std::optional<SearchFailure> failure;  // no set within the limits
+    };
+
+    Run run()
     {
-        for (const double r1 : r1s_) {
-            if (stopped_)
-                break;
-            r1_ = r1;
-            Lower chosen{};
-            std::vector<Bound> bounds(targets_.size());
-            for (std::size_t t = 0; t < targets_.size(); ++t)
-                bounds[t] = bound_of(t, chosen, 0);
-            descend(0, chosen, bounds);
+        // Each R1 by the least bound of its first level, the most promising first: a good set
+        // found early prunes the rest, and an R1 whose bound the kept sets beat is done.
+        std::vector<std::pair<double, double>> order;  // bound, R1
+        for (const double r1 : r1s_)
+            order.emplace_back(r1_bound(r1), r1);
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::size_t next = 0;
+        for (; next < order.size() && !stopped_; ++next) {
+            r1_ = order[next].second;
+            if (order[next].first == infinite ||
+                (have_best_ && order[next].first > best_.score.worst)) {
+                pruned_ = plus(pruned_, subtree_[0]);
+                continue;
+            }
+            Lower chosen = locked_;
+            const Node root = root_node(chosen);
+            if (slots_.empty()) {
+                if (!hopeless(root) && !limits_hopeless(chosen, root, nullptr))
+                    consider(chosen, root);
+                else
+                    pruned_ = plus(pruned_, 1);
+                continue;
+            }
+            descend(0, chosen, root.bounds, order[next].first);
         }
-        if (stopped_)
-            result_.exact = false;
-        result_.examined = examined_;
-        result_.pruned = pruned_;
-        return result_;
+        for (; next < order.size(); ++next)
+            open_bound_ = std::min(open_bound_, order[next].first);
+        Run out;
+        out.kept = kept_;
+        out.exact = !stopped_;
+        out.examined = examined_;
+        out.pruned = pruned_;
+        if (kept_.empty()) {
+            if (!stopped_)
+                out.failure = limits_failure();
+            return out;
+        }
+        out.lower_bound = std::min(kept_.front().score.worst, open_bound_);
+        if (out.exact)
+            out.lower_bound = kept_.front().score.worst;
+        return out;
     }
 
 private:
+    Node root_node(const Lower &chosen) const
+    {
+        Node node{0, 0, 0, 0, std::vector<Bound>(targets_.size())};
+        for (std::size_t t = 0; t < targets_.size(); ++t)
+            node.bounds[t] = bound_of(t, chosen, 0);
+        judge(node, 0);
+        node.outside = counts(chosen).outside;
+        return node;
+    }
+
+    // A bound on the worst error of every set with this R1: the no-switch target's least
+    // error over R2 (R2 alone gives that output, rising with R2; near its ideal value).
+    double r1_bound(double r1) const
+    {
+        const extended target = targets_[0].vout;
+        Lower chosen = locked_;
+        auto error = [&](double r2) {
+            chosen[0] = r2;
+            return std::fabs(error_pct(vout_of(r1, chosen, 0), target));
+        };
+        double least = infinite;
+        if (locked_[0] != 0) {
+            least = error(locked_[0]);
+        } else {
+            const auto &values = request_.values;
+            const double ideal = static_cast<double>(r1 * (target / reference_voltage - 1));
+            const auto at = std::lower_bound(values.begin(), values.end(), ideal,
+                                             [](const Value &v, double x) { return v.ohm < x; }) -
+                            values.begin();
+            // Two on either side: the ideal's own rounding cannot move it further.
+            for (auto k = std::max<std::ptrdiff_t>(0, at - 2);
+                 k < std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(values.size()), at + 2); ++k)
+                least = std::min(least, error(values[static_cast<std::size_t>(k)].ohm));
+        }
+        return std::max(0.0, least - slack(least));
+    }
+
     // The error range of target t with the slots before `assigned` chosen (as in chosen) and
     // every later one free.
     Bound bound_of(std::size_t t, const Lower &chosen, std::size_t assigned) const
@@ -237,26 +408,132 @@ private:
         }
     }
 
-    // Whether no set below the node can rank before the best found so far.
+    // Whether no set below the node can rank before the last of the sets kept.
     bool hopeless(const Node &node) const
     {
         if (!have_best_)
             return false;
         if (node.worst > best_.score.worst)
             return true;
-        // The decided targets alone already reach the best worst error: only a smaller sum
-        // of squares could still win. The sums differ from the final one in their order only.
-        return node.worst_exact >= best_.score.worst &&
+        // The decided targets alone already reach the best worst error: only fewer values
+        // to buy, or as many and a smaller sum of squares, could still win. The sums differ
+        // from the final one in their order only.
+        if (node.worst_exact < best_.score.worst || node.outside < best_.score.outside)
+            return false;
+        return node.outside > best_.score.outside ||
                node.squares > best_.score.squares * (1 + extended(1) / 1e12);
+    }
+
+    struct Counts {
+        int distinct = 0;  // different values chosen so far, R1 and the locked ones with them
+        int outside = 0;   // of which not preferred
+    };
+
+    Counts counts(const Lower &chosen) const
+    {
+        std::array<double, 1 + lower_count> v{};
+        std::size_t n = 0;
+        v[n++] = r1_;
+        for (const double ohm : chosen) {
+            if (ohm != 0)
+                v[n++] = ohm;
+        }
+        for (std::size_t k = 1; k < n; ++k) {  // six at most: an insertion sort
+            for (std::size_t j = k; j > 0 && v[j] < v[j - 1]; --j)
+                std::swap(v[j], v[j - 1]);
+        }
+        Counts out;
+        const auto &preferred = request_.preferred;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (k > 0 && v[k] == v[k - 1])
+                continue;
+            ++out.distinct;
+            if (!preferred.empty() && !std::binary_search(preferred.begin(), preferred.end(), v[k]))
+                ++out.outside;
+        }
+        return out;
+    }
+
+    // Whether every set below the node breaks a limit, judged on the resistors chosen (in
+    // chosen) and the bounds of the targets in `affected` (all where nullptr). The least
+    // that such a set would need is kept for the report where no set is left.
+    bool limits_hopeless(const Lower &chosen, const Node &node, const std::vector<std::size_t> *affected)
+    {
+        const SearchLimits &limits = request_.limits;
+        if (limits.max_distinct) {
+            const int distinct = counts(chosen).distinct;
+            if (distinct > *limits.max_distinct) {
+                least_distinct_ = std::min(least_distinct_, distinct);
+                return true;
+            }
+        }
+        if (!limits.rating_w)
+            return false;
+        // A point of the spread: Vref and Iadj at their top, R1 at its bottom, the rest of
+        // the leg at its top and R at either end. R's power is I^2 g / G^2 with G the leg's
+        // conductance, which the output's least bound caps; any set still of interest has
+        // its error within the kept sets' worst.
+        const Spread &spread = limits.spread;
+        const extended up = 1 + spread.tolerance, down = 1 - spread.tolerance;
+        const extended current = spread.vref_max / (r1_ * down) + spread.iadj_max;
+        const double floor_error = have_best_ ? -(best_.score.worst + slack(best_.score.worst)) : -infinite;
+        auto check = [&](std::size_t t) {
+            const double low = std::max(node.bounds[t].low, floor_error);
+            const extended vout = targets_[t].vout * (1 + extended(low) / 100);
+            if (!(vout > reference_voltage))
+                return false;
+            const extended g_max = 1 / (r1_ * (vout / reference_voltage - 1));
+            const unsigned slots = slots_of(targets_[t].code);
+            for (std::size_t s = 0; s < lower_count; ++s) {
+                if (!(slots & (1U << s)) || chosen[s] == 0)
+                    continue;
+                const extended g = 1 / extended(chosen[s]);
+                const extended rest = g_max > g ? (g_max - g) / up : extended(0);
+                extended most = 0;
+                for (const extended end : {g / up, g / down}) {
+                    const extended p = current * current * end / ((end + rest) * (end + rest));
+                    if (p > most)
+                        most = p;
+                }
+                const double p = static_cast<double>(most * (1 - extended(1) / 1e9));
+                if (p > *limits.rating_w) {
+                    if (!have_best_)
+                        least_power_ = std::min(least_power_, p);
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (affected) {
+            for (const std::size_t t : *affected) {
+                if (check(t))
+                    return true;
+            }
+        } else {
+            for (std::size_t t = 0; t < targets_.size(); ++t) {
+                if (check(t))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    SearchFailure limits_failure() const
+    {
+        if (least_power_ < infinite)
+            return {SearchFault::rating, -1, -1, least_power_};
+        return {SearchFault::max_distinct, -1, -1, static_cast<double>(least_distinct_)};
     }
 
     void poll()
     {
-        if (++polls_ % poll_interval != 0)
+        if (stopped_ || ++polls_ % poll_interval != 0)
             return;
         if (request_.control.progress)
-            request_.control.progress(examined_, pruned_);
+            request_.control.progress({examined_, pruned_, total_});
         if (request_.control.stop && request_.control.stop->load(std::memory_order_relaxed))
+            stopped_ = true;
+        if (deadline_ && std::chrono::steady_clock::now() >= *deadline_)
             stopped_ = true;
     }
 
@@ -289,7 +566,8 @@ private:
                     return false;
             }
             judge(node, level + 1);
-            if (hopeless(node))
+            node.outside = counts(chosen).outside;
+            if (hopeless(node) || limits_hopeless(chosen, node, &affected))
                 pruned_ = plus(pruned_, subtree_[level + 1]);
             else
                 out.push_back(std::move(node));
@@ -309,7 +587,6 @@ private:
         });
         return out;
     }
-
     // The first value at which target t's least error is not below zero, searched outwards
     // from where it was for the last node of this level, then by bisection. The scan that
     // starts there is correct from any start; this only makes it short.
@@ -353,19 +630,27 @@ private:
         return hints_[level];
     }
 
-    void descend(std::size_t level, Lower &chosen, const std::vector<Bound> &bounds)
+    void descend(std::size_t level, Lower &chosen, const std::vector<Bound> &bounds, double worst)
     {
         if (!pairs_.empty() && level + 2 == slots_.size()) {
             pair_level(chosen, bounds);
+            if (stopped_)
+                open_bound_ = std::min(open_bound_, worst);
             return;
         }
         auto nodes = children(level, chosen, bounds);
+        if (stopped_) {  // the scan may have ended early: the node's own bound stands for it
+            open_bound_ = std::min(open_bound_, worst);
+            return;
+        }
         const std::size_t slot = slots_[level];
         for (std::size_t k = 0; k < nodes.size(); ++k) {
             const Node &node = nodes[k];
-            if (stopped_ || hopeless(node)) {
-                if (stopped_)
-                    return;
+            if (stopped_) {  // sorted by their bounds: the first left holds the least
+                open_bound_ = std::min(open_bound_, node.worst);
+                break;
+            }
+            if (hopeless(node)) {
                 pruned_ = plus(pruned_, subtree_[level + 1]);
                 continue;
             }
@@ -373,7 +658,7 @@ private:
             if (level + 1 == slots_.size())
                 consider(chosen, node);
             else
-                descend(level + 1, chosen, node.bounds);
+                descend(level + 1, chosen, node.bounds, node.worst);
         }
         chosen[slot] = 0;
     }
@@ -383,7 +668,7 @@ private:
     // the last two levels are searched as one over the pairs sorted by that sum.
     bool last_two_together() const
     {
-        if (slots_.size() < 3)  // R2 sits in the no-switch code alone
+        if (slots_.size() < 2)
             return false;
         const unsigned p = 1U << slots_[slots_.size() - 2], q = 1U << slots_.back();
         for (const Target &t : targets_) {
@@ -433,9 +718,11 @@ private:
                     squares += static_cast<extended>(e) * e;
                 }
             }
-            if (worst_exact > best_.score.worst) {
+            const int outside = counts(chosen).outside;  // the two only add to it
+            if (worst_exact > best_.score.worst ||
+                (worst_exact >= best_.score.worst && outside > best_.score.outside)) {
                 empty = true;
-            } else if (worst_exact >= best_.score.worst) {
+            } else if (worst_exact >= best_.score.worst && outside == best_.score.outside) {
                 const extended room = best_.score.squares * (1 + extended(1) / 1e12) - squares;
                 if (room < 0)
                     empty = true;
@@ -494,6 +781,7 @@ private:
                 node.bounds[t] = bound_of(t, chosen, level + 2);
         }
         judge(node, level + 2);
+        node.outside = counts(chosen).outside;
         if (hopeless(node))
             pruned_ = plus(pruned_, 1);
         else
@@ -511,19 +799,41 @@ private:
         r.values[0] = r1_;
         for (std::size_t s = 0; s < lower_count; ++s)
             r.values[s + 1] = chosen[s];
-        std::vector<double> distinct{r1_};
-        for (const std::size_t s : slots_)
-            distinct.push_back(chosen[s]);
-        std::sort(distinct.begin(), distinct.end());
-        r.score.distinct =
-            static_cast<int>(std::unique(distinct.begin(), distinct.end()) - distinct.begin());
+        const Counts c = counts(chosen);
+        r.score.distinct = c.distinct;
+        r.score.outside = c.outside;
         if (have_best_ && !before(r, best_))
             return;
-        have_best_ = true;
-        best_ = r;
-        result_.r1 = r1_;
-        result_.lower = chosen;
-        result_.score = r.score;
+        if (!within_limits(r))
+            return;
+        kept_.insert(std::upper_bound(kept_.begin(), kept_.end(), r, before), r);
+        if (kept_.size() > request_.alternatives)
+            kept_.pop_back();
+        have_best_ = kept_.size() == request_.alternatives;
+        if (have_best_)
+            best_ = kept_.back();
+    }
+
+    bool within_limits(const Ranked &r)
+    {
+        const SearchLimits &limits = request_.limits;
+        if (limits.max_distinct && r.score.distinct > *limits.max_distinct) {
+            least_distinct_ = std::min(least_distinct_, r.score.distinct);
+            return false;
+        }
+        if (limits.rating_w) {
+            for (std::size_t k = 1; k < r.values.size(); ++k) {
+                const double p = most_power(r.values, codes_, limits.spread, k);
+                if (p > *limits.rating_w) {
+                    double most = p;  // the set's own need, for the report
+                    for (std::size_t o = 1; o < r.values.size(); ++o)
+                        most = std::max(most, most_power(r.values, codes_, limits.spread, o));
+                    least_power_ = std::min(least_power_, most);
+                    return false;
+                }
+            }
+        }
+        return true;
     }
 
     const SearchRequest &request_;
@@ -539,11 +849,17 @@ private:
     std::vector<Pair> pairs_;             // sorted by conductance; empty unless the last two go together
     double lowest_ = 0, highest_ = 0;
     double r1_ = 0;
-    bool have_best_ = false;
-    Ranked best_;
-    SearchResult result_;
-    std::uint64_t examined_ = 0, pruned_ = 0, polls_ = 0;
+    Lower locked_{};                       // locked values in place, 0 elsewhere
+    std::vector<SwitchCode> codes_;        // the targets' codes
+    std::vector<Ranked> kept_;             // the best sets so far, in order
+    bool have_best_ = false;               // as many kept as asked for
+    Ranked best_;                          // the last of them
+    std::uint64_t examined_ = 0, pruned_ = 0, polls_ = 0, total_ = 0;
     bool stopped_ = false;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    double open_bound_ = infinite;         // least bound of the parts left when stopped
+    double least_power_ = infinite;        // W: the least a rejected set needed
+    int least_distinct_ = std::numeric_limits<int>::max();
 };
 
 std::string text_of(const Values &values, double ohm)
@@ -560,25 +876,102 @@ double error_pct(double vout, extended target) noexcept
     return static_cast<double>((vout - target) / target * 100);
 }
 
-std::uint64_t brute_force_sets(const SearchRequest &request)
+double most_power(const std::array<double, 6> &values, std::span<const SwitchCode> codes,
+                  const Spread &spread, std::size_t resistor) noexcept
 {
-    unsigned used = 1;
-    for (const Target &t : request.targets)
-        used |= slots_of(t.code);
-    std::vector<double> distinct;
-    for (const Value &v : request.values)
-        distinct.push_back(v.ohm);
-    std::sort(distinct.begin(), distinct.end());
-    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    const std::uint64_t n = distinct.size();
-    std::uint64_t sets = 1;
-    if (!request.r1) {
-        sets = 0;
-        for (const double ohm : distinct)  // r1_candidates' rule, once per value
-            sets += reference_voltage / ohm >= request.min_load ? 1 : 0;
+    const extended up = 1 + spread.tolerance, down = 1 - spread.tolerance;
+    if (resistor == 0)
+        return r1_power(values[0], spread);
+    // The leg takes I = Vref / R1 + Iadj, largest at the top of both and R1 at its bottom;
+    // R's share is I^2 g / (g + h)^2 with h the rest of the leg's conductance, largest with
+    // the rest at the top of their tolerance, and in g rising up to g = h, falling beyond.
+    const extended current = spread.vref_max / (values[0] * down) + spread.iadj_max;
+    const std::size_t slot = resistor - 1;
+    extended most = 0;
+    for (const SwitchCode code : codes) {
+        const unsigned slots = slots_of(code);
+        if (!(slots & (1U << slot)))
+            continue;
+        extended h = 0;
+        for (std::size_t s = 0; s < lower_count; ++s) {
+            if ((slots & (1U << s)) && s != slot)
+                h += 1 / (values[s + 1] * up);
+        }
+        const extended g_low = 1 / (values[resistor] * up), g_high = 1 / (values[resistor] * down);
+        const auto share = [&](extended g) { return g / ((g + h) * (g + h)); };
+        extended f = share(g_low);
+        if (share(g_high) > f)
+            f = share(g_high);
+        if (h > g_low && h < g_high)
+            f = 1 / (4 * h);
+        const extended p = current * current * f;
+        if (p > most)
+            most = p;
     }
+    return static_cast<double>(most);
+}
+
+namespace {
+
+std::optional<SearchFailure> check_locks(const SearchRequest &request)
+{
+    const unsigned used = used_slots(request.targets);
     for (std::size_t s = 0; s < lower_count; ++s) {
-        if (used & (1U << s))
+        if (!request.locked[s])
+            continue;
+        const int at = static_cast<int>(s);
+        if (!(used & (1U << s)))
+            return SearchFailure{SearchFault::lock_unused, at};
+        if (!info(s == 0 ? Entry::R2 : extra_of(s - 1)).range.accepts(*request.locked[s]))
+            return SearchFailure{SearchFault::lock_out_of_range, at};
+    }
+    const SearchLimits &limits = request.limits;
+    if (!(limits.r1_min <= limits.r1_max) || (limits.max_distinct && *limits.max_distinct < 1) ||
+        (limits.max_divider && !(*limits.max_divider >= limits.min_divider)) ||
+        (limits.rating_w && !(*limits.rating_w > 0)) || request.alternatives < 1 ||
+        !(limits.spread.tolerance >= 0 && limits.spread.tolerance < 1))
+        return SearchFailure{SearchFault::bad_limits};
+    return std::nullopt;
+}
+
+FoundSet found_set(const SearchRequest &request, const Ranked &r)
+{
+    FoundSet out;
+    out.r1 = r.values[0];
+    std::copy(r.values.begin() + 1, r.values.end(), out.lower.begin());
+    out.score = r.score;
+    out.texts[0] = request.r1 ? plain(out.r1) : text_of(request.values, out.r1);
+    for (std::size_t s = 0; s < lower_count; ++s) {
+        out.texts[s + 1] = out.lower[s] != 0 ? text_of(request.values, out.lower[s])
+                                             : std::string(default_texts[s + 1]);
+    }
+    std::vector<SwitchCode> codes;
+    for (const Target &t : request.targets) {
+        const double vout = vout_of(out.r1, out.lower, t.code);
+        out.vouts.push_back(vout);
+        out.errors.push_back(error_pct(vout, t.vout));
+        codes.push_back(t.code);
+    }
+    for (std::size_t k = 0; k < r.values.size(); ++k) {
+        if (r.values[k] != 0)
+            out.most_power_w = std::max(out.most_power_w,
+                                        most_power(r.values, codes, request.limits.spread, k));
+    }
+    out.divider_ma = static_cast<double>(reference_voltage / out.r1 * 1000);
+    return out;
+}
+
+}  // namespace
+
+std::uint64_t brute_force_sets(const SearchRequest &given)
+{
+    SearchRequest request = given;
+    sort_values(request.values);
+    const unsigned used = used_slots(request.targets);
+    const std::uint64_t n = request.values.size();
+    std::uint64_t sets = r1_candidates(request).r1s.size();
+    for (std::size_t s = 0; s < lower_count; ++s) {
+        if ((used & (1U << s)) && !request.locked[s])
             sets = times(sets, n);
     }
     return sets;
@@ -593,33 +986,32 @@ SearchOutcome search_exact(const SearchRequest &given)
             return SearchFailure{SearchFault::value_out_of_range, static_cast<int>(k)};
     }
     // The scans and bounds walk the values in increasing order.
-    std::sort(values.begin(), values.end(), [](const Value &a, const Value &b) { return a.ohm < b.ohm; });
-    values.erase(std::unique(values.begin(), values.end(),
-                             [](const Value &a, const Value &b) { return a.ohm == b.ohm; }),
-                 values.end());
+    sort_values(values);
+    std::sort(request.preferred.begin(), request.preferred.end());
     if (auto failure = check(request))
         return *failure;
+    if (auto failure = check_locks(request))
+        return *failure;
     const auto r1s = r1_candidates(request);
-    if (r1s.empty())
-        return SearchFailure{SearchFault::no_r1_for_load};
-    if (auto failure = check_reach(request, r1s))
+    if (r1s.failure)
+        return *r1s.failure;
+    if (auto failure = check_reach(request, r1s.r1s))
         return *failure;
 
-    auto outcome = Search(request, r1s).run();
-    auto &result = std::get<SearchResult>(outcome);
-    if (result.r1 == 0)  // stopped before the first complete set
-        return outcome;
-    result.texts[0] = request.r1 ? plain(result.r1) : text_of(request.values, result.r1);
-    for (std::size_t s = 0; s < lower_count; ++s) {
-        result.texts[s + 1] = result.lower[s] != 0 ? text_of(request.values, result.lower[s])
-                                                   : std::string(default_texts[s + 1]);
-    }
-    for (const Target &t : request.targets) {
-        const double vout = vout_of(result.r1, result.lower, t.code);
-        result.vouts.push_back(vout);
-        result.errors.push_back(error_pct(vout, t.vout));
-    }
-    return outcome;
+    const auto run = Search(request, r1s.r1s).run();
+    if (run.failure)
+        return *run.failure;
+    SearchResult result;
+    result.exact = run.exact;
+    result.examined = run.examined;
+    result.pruned = run.pruned;
+    result.lower_bound = run.lower_bound;
+    if (run.kept.empty())  // stopped before the first complete set
+        return result;
+    for (const Ranked &r : run.kept)
+        result.alternatives.push_back(found_set(request, r));
+    static_cast<FoundSet &>(result) = result.alternatives.front();
+    return result;
 }
 
 }  // namespace kavrel::core

@@ -26,6 +26,18 @@ struct Case {
     std::optional<double> r1;  // nothing: searched
     double min_load_ma = 10;
     Values values;
+    // The limits, each off by default.
+    double rating_w = 0;       // 0: none
+    double tolerance = 0;      // the spread the most power is taken over
+    double vref_max = 1.25;    // V
+    double iadj_max = 0;       // A
+    double min_divider_ma = 0;
+    double max_divider_ma = 0;  // 0: none
+    double r1_min = 0, r1_max = INFINITY;
+    int max_distinct = 0;       // 0: none
+    std::array<double, 5> locked{};  // R2, RA..RD; 0: searched
+    std::vector<double> preferred{};
+    std::size_t alternatives = 1;
 };
 
 Values stock(std::initializer_list<const char *> lines)
@@ -36,44 +48,100 @@ Values stock(std::initializer_list<const char *> lines)
     return std::get<Values>(read_stock(text));
 }
 
-// The best set by walking all of them. Each output is core::evaluate on the six texts.
+std::string shortest(double ohm)
+{
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, ohm).ptr);
+}
+
+// The most power any resistor of the set burns in any targeted code, over the corners of the
+// spread (Vref and Iadj at their top): each resistor at either end of its tolerance, and each
+// also where it matches the rest of its leg, the load that takes most from a source.
+double most_power(const Case &c, const std::array<double, 6> &v)
+{
+    double most = 0;
+    for (unsigned corner = 0; corner < 64; ++corner) {
+        std::array<double, 6> r{};
+        for (std::size_t k = 0; k < 6; ++k)
+            r[k] = v[k] * ((corner >> k) & 1U ? 1 - c.tolerance : 1 + c.tolerance);
+        const double i = c.vref_max / r[0] + c.iadj_max;
+        most = std::max(most, c.vref_max * c.vref_max / r[0]);
+        for (const Target &t : c.targets) {
+            std::vector<std::size_t> leg{1};
+            for (std::size_t s = 0; s < 4; ++s) {
+                if (t.code & (1U << s))
+                    leg.push_back(2 + s);
+            }
+            for (const std::size_t k : leg) {
+                double others = 0;  // the rest of the leg as conductance
+                for (const std::size_t o : leg)
+                    others += o == k ? 0 : 1 / r[o];
+                std::vector<double> own{r[k]};
+                if (others > 0 && 1 / others > v[k] * (1 - c.tolerance) && 1 / others < v[k] * (1 + c.tolerance))
+                    own.push_back(1 / others);
+                for (const double rk : own) {
+                    const double radj = 1 / (others + 1 / rk);
+                    most = std::max(most, (i * radj) * (i * radj) / rk);
+                }
+            }
+        }
+    }
+    return most;
+}
+
+// The best sets within the limits by walking all of them. Each output is core::evaluate on
+// the six texts.
 struct Oracle {
-    double worst = INFINITY;
-    extended squares = 0;
-    int distinct = 0;
-    std::array<double, 6> values{};  // R1, R2, RA..RD; 0 for one no target uses
-    std::uint64_t sets = 0;
+    struct Set {
+        double worst = INFINITY;
+        int outside = 0;
+        extended squares = 0;
+        int distinct = 0;
+        std::array<double, 6> values{};  // R1, R2, RA..RD; 0 for one no target uses
+    };
+    std::vector<Set> best;   // the best sets in order, at most c.alternatives
+    std::uint64_t sets = 0;  // walked, R1 within its limits
+    double least_power = INFINITY;  // W: the least most power of a set within the other limits
+    int least_distinct = 1000;
 
     explicit Oracle(const Case &c)
     {
         unsigned used = 0;
         for (const Target &t : c.targets)
             used |= t.code;
-        std::vector<int> walked{1};  // entry indices walked: R2 and each extra in use
-        for (int s = 0; s < 4; ++s) {
-            if (used & (1U << s))
-                walked.push_back(2 + s);
+        std::vector<int> walked;  // entry indices walked: R2 and each extra in use, not locked
+        std::array<std::string, 6> fixed{"", "", "10000", "10000", "10000", "10000"};
+        for (int k = 1; k < 6; ++k) {
+            const bool in_use = k == 1 || (used & (1U << (k - 2)));
+            if (in_use && c.locked[std::size_t(k - 1)] != 0)
+                fixed[std::size_t(k)] = shortest(c.locked[std::size_t(k - 1)]);
+            else if (in_use)
+                walked.push_back(k);
         }
-        std::vector<const Value *> r1s;
-        std::vector<Value> given;
-        if (c.r1) {
-            char text[32];
-            const auto end = std::to_chars(text, text + sizeof text, *c.r1).ptr;
-            given.push_back({*c.r1, std::string(text, end)});
-            r1s.push_back(&given.front());
-        } else {
-            for (const Value &v : c.values) {
-                if (reference_voltage / v.ohm >= static_cast<extended>(c.min_load_ma) / 1000)
-                    r1s.push_back(&v);
-            }
+        std::vector<Value> r1s;
+        if (c.r1)
+            r1s.push_back({*c.r1, shortest(*c.r1)});
+        for (const Value &v : c.values) {
+            if (!c.r1 && reference_voltage / v.ohm >= static_cast<extended>(c.min_load_ma) / 1000 &&
+                v.ohm >= c.r1_min && v.ohm <= c.r1_max)
+                r1s.push_back(v);
         }
-        for (const Value *r1 : r1s) {
+        for (const Value &r1 : r1s) {
+            const extended current = reference_voltage / r1.ohm;
+            if (current < static_cast<extended>(c.min_divider_ma) / 1000 ||
+                (c.max_divider_ma > 0 && current > static_cast<extended>(c.max_divider_ma) / 1000))
+                continue;
+            if (c.rating_w > 0 && c.vref_max * c.vref_max / (r1.ohm * (1 - c.tolerance)) > c.rating_w)
+                continue;
             std::vector<std::size_t> pick(walked.size(), 0);
             for (;;) {
-                std::array<std::string_view, 6> texts{"", "", "10000", "10000", "10000", "10000"};
-                texts[0] = r1->text;
+                std::array<std::string_view, 6> texts;
+                for (std::size_t k = 0; k < 6; ++k)
+                    texts[k] = fixed[k];
+                texts[0] = r1.text;
                 for (std::size_t k = 0; k < walked.size(); ++k)
                     texts[std::size_t(walked[k])] = c.values[pick[k]].text;
+                ++sets;
                 score(c, texts);
                 std::size_t k = 0;
                 while (k < pick.size() && ++pick[k] == c.values.size())
@@ -86,38 +154,55 @@ struct Oracle {
 
     void score(const Case &c, const std::array<std::string_view, 6> &texts)
     {
-        ++sets;
         Inputs inputs;
         inputs.texts = texts;
-        double w = 0;
-        extended sq = 0;
+        Set set;
+        set.worst = 0;
         for (const Target &t : c.targets) {
             for (unsigned s = 0; s < 4; ++s)
                 inputs.switches[s] = (t.code >> s) & 1U;
             const double vout = std::get<Results>(evaluate(inputs)).vout;
             const auto e = static_cast<double>((vout - t.vout) / t.vout * 100);
-            w = std::max(w, std::fabs(e));
-            sq += static_cast<extended>(e) * e;
+            set.worst = std::max(set.worst, std::fabs(e));
+            set.squares += static_cast<extended>(e) * e;
         }
-        std::array<double, 6> v{};
         std::set<double> different;
         for (std::size_t k = 0; k < 6; ++k) {
             if (uses_slot(c, k)) {
-                v[k] = read_resistance(texts[k]);
-                different.insert(v[k]);
+                set.values[k] = read_resistance(texts[k]);
+                different.insert(set.values[k]);
             }
         }
-        const int d = static_cast<int>(different.size());
-        const bool better = w != worst ? w < worst
-                            : sq != squares ? sq < squares
-                            : d != distinct ? d < distinct
-                                            : v < values;
-        if (better) {
-            worst = w;
-            squares = sq;
-            distinct = d;
-            values = v;
+        set.distinct = static_cast<int>(different.size());
+        if (c.max_distinct > 0 && set.distinct > c.max_distinct) {
+            least_distinct = std::min(least_distinct, set.distinct);
+            return;
         }
+        for (const double v : different) {
+            if (!c.preferred.empty() &&
+                std::find(c.preferred.begin(), c.preferred.end(), v) == c.preferred.end())
+                ++set.outside;
+        }
+        const auto before = [](const Set &a, const Set &b) {
+            return a.worst != b.worst       ? a.worst < b.worst
+                   : a.outside != b.outside ? a.outside < b.outside
+                   : a.squares != b.squares ? a.squares < b.squares
+                   : a.distinct != b.distinct ? a.distinct < b.distinct
+                                              : a.values < b.values;
+        };
+        const bool full = best.size() == c.alternatives;
+        if (full && !before(set, best.back()))
+            return;
+        if (c.rating_w > 0) {  // worked out only where it can matter: it takes a while
+            const double p = most_power(c, set.values);
+            if (best.empty())
+                least_power = std::min(least_power, p);
+            if (p > c.rating_w)
+                return;
+        }
+        best.insert(std::upper_bound(best.begin(), best.end(), set, before), set);
+        if (best.size() > c.alternatives)
+            best.pop_back();
     }
 
     static bool uses_slot(const Case &c, std::size_t k)
@@ -139,7 +224,34 @@ SearchRequest request_of(const Case &c)
     r.r1 = c.r1;
     r.min_load = static_cast<extended>(c.min_load_ma) / 1000;
     r.values = c.values;
+    auto &l = r.limits;
+    if (c.rating_w > 0)
+        l.rating_w = c.rating_w;
+    l.spread.tolerance = c.tolerance;
+    l.spread.vref_max = c.vref_max;
+    l.spread.iadj_max = c.iadj_max;
+    l.min_divider = static_cast<extended>(c.min_divider_ma) / 1000;
+    if (c.max_divider_ma > 0)
+        l.max_divider = static_cast<extended>(c.max_divider_ma) / 1000;
+    l.r1_min = c.r1_min;
+    l.r1_max = c.r1_max;
+    if (c.max_distinct > 0)
+        l.max_distinct = c.max_distinct;
+    for (std::size_t s = 0; s < 5; ++s) {
+        if (c.locked[s] != 0)
+            r.locked[s] = c.locked[s];
+    }
+    r.preferred = c.preferred;
+    r.alternatives = c.alternatives;
     return r;
+}
+
+// A case with some of its limits set: with(base, [](Case &c) { c.rating_w = 0.25; }).
+template <typename Set>
+Case with(Case c, Set set)
+{
+    set(c);
+    return c;
 }
 
 }  // namespace
@@ -156,6 +268,10 @@ private slots:
     void stopsWhenAsked();
     void faults_data();
     void faults();
+    void noSetWithinLimits_data();
+    void noSetWithinLimits();
+    void boundWhenStopped_data();
+    void boundWhenStopped();
     void stockLists_data();
     void stockLists();
 };
@@ -193,24 +309,82 @@ void TestSearch::sameAsBruteForce_data()
         << Case{{{0, 9}, {12, 5}, {13, 4}}, std::nullopt, 2, shelf};
     QTest::newRow("stock: the exact answer, R2 = R1")
         << Case{{{0, 2.5}, {1, 1.875}}, std::nullopt, 1, stock({"100", "200", "300", "47.5"})};
+
+    // Within limits: the best sets left once every set that breaks one is out.
+    const Case supply{{{0, 13.75}, {1, 12}, {3, 9}}, std::nullopt, 1, e6};
+    QTest::newRow("0.1 W over a 1 % spread, R1 searched from 1 ohm up")
+        << with(supply, [](Case &c) { c.rating_w = 0.1; c.tolerance = 0.01; c.vref_max = 1.3; c.iadj_max = 100e-6; });
+    QTest::newRow("a rating tight enough to bind R1 itself")
+        << with(supply, [](Case &c) { c.rating_w = 0.05; c.vref_max = 1.3; });
+    QTest::newRow("a divider from 5 to 8 mA")
+        << with(Case{{{0, 12}, {1, 5}, {3, extended(33) / 10}}, std::nullopt, 1, e12},
+                [](Case &c) { c.min_divider_ma = 5; c.max_divider_ma = 8; });
+    QTest::newRow("R1 searched from 300 to 700 ohm")
+        << with(supply, [](Case &c) { c.r1_min = 300; c.r1_max = 700; });
+    QTest::newRow("R2 and RB locked to values off the series")
+        << with(Case{{{0, 13.75}, {1, 12}, {3, 9}, {7, 5}}, 220, 10, e12},
+                [](Case &c) { c.locked[0] = 2210; c.locked[2] = 7500; });
+    QTest::newRow("at most three different values")
+        << with(Case{{{0, 12}, {1, 9}, {3, 5}}, 240, 10, e12}, [](Case &c) { c.max_distinct = 3; });
+    // R2 alone leaves 13 V 5.8 % off: many sets tie on the worst error.
+    QTest::newRow("values on hand first, then the sum of squares")
+        << with(Case{{{0, 13}, {1, 9}, {3, 5}}, 220, 10, e12},
+                [](Case &c) { c.preferred = {220, 2200, 3300, 1500}; });
+    QTest::newRow("the five best, R1 searched")
+        << with(Case{{{0, 12}, {1, 5}, {3, extended(33) / 10}}, std::nullopt, 10, e6},
+                [](Case &c) { c.alternatives = 5; });
+    QTest::newRow("more asked for than there are sets")
+        << with(Case{{{0, 5}}, 220, 10, stock({"470", "680", "1000"})}, [](Case &c) { c.alternatives = 5; });
+    QTest::newRow("together as pairs: a lock, a cap, a rating, values on hand, three best")
+        << with(Case{{{0, 13.75}, {15, extended(33) / 10}}, 220, 10, shelf}, [](Case &c) {
+               c.locked[1] = 3300;
+               c.max_distinct = 4;
+               c.rating_w = 0.08;
+               c.tolerance = 0.05;
+               c.preferred = {220, 2200, 3300, 1000, 4700};
+               c.alternatives = 3;
+           });
+    QTest::newRow("single steps, every limit at once")
+        << with(Case{{{0, 24}, {1, 15}, {4, 5}}, std::nullopt, 1, e12}, [](Case &c) {
+               c.rating_w = 0.13;
+               c.tolerance = 0.02;
+               c.iadj_max = 100e-6;
+               c.max_divider_ma = 5.5;
+               c.r1_min = 150;
+               c.max_distinct = 4;
+               c.preferred = {150, 220, 1000, 2200};
+               c.alternatives = 4;
+           });
 }
 
 void TestSearch::sameAsBruteForce()
 {
     QFETCH(Case, c);
     const Oracle oracle(c);
+    QVERIFY(!oracle.best.empty());
     const SearchRequest r = request_of(c);
     const auto outcome = search_exact(r);
     QVERIFY(std::holds_alternative<SearchResult>(outcome));
     const auto &found = std::get<SearchResult>(outcome);
 
     QVERIFY(found.exact);
-    QCOMPARE(found.score.worst, oracle.worst);
-    QVERIFY(found.score.squares == oracle.squares);
-    QCOMPARE(found.score.distinct, oracle.distinct);
-    std::array<double, 6> values{found.r1};
-    std::copy(found.lower.begin(), found.lower.end(), values.begin() + 1);
-    QCOMPARE(values, oracle.values);
+    QCOMPARE(found.lower_bound, found.score.worst);
+    QCOMPARE(found.alternatives.size(), oracle.best.size());
+    for (std::size_t k = 0; k < oracle.best.size(); ++k) {
+        const FoundSet &set = found.alternatives[k];
+        const Oracle::Set &want = oracle.best[k];
+        QCOMPARE(set.score.worst, want.worst);
+        QCOMPARE(set.score.outside, want.outside);
+        QVERIFY(set.score.squares == want.squares);
+        QCOMPARE(set.score.distinct, want.distinct);
+        std::array<double, 6> values{set.r1};
+        std::copy(set.lower.begin(), set.lower.end(), values.begin() + 1);
+        QCOMPARE(values, want.values);
+        if (c.rating_w > 0)
+            QVERIFY(set.most_power_w <= c.rating_w);
+    }
+    QCOMPARE(found.r1, found.alternatives.front().r1);
+    QCOMPARE(found.lower, found.alternatives.front().lower);
     // Every set is either scored or ruled out by a bound, once.
     QCOMPARE(brute_force_sets(r), oracle.sets);
     QCOMPARE(found.examined + found.pruned, oracle.sets);
@@ -219,6 +393,7 @@ void TestSearch::sameAsBruteForce()
     SearchRequest shuffled = r;
     std::reverse(shuffled.values.begin(), shuffled.values.end());
     shuffled.values.push_back(shuffled.values.front());
+    std::reverse(shuffled.preferred.begin(), shuffled.preferred.end());
     const auto again = search_exact(shuffled);
     QVERIFY(std::holds_alternative<SearchResult>(again));
     QCOMPARE(std::get<SearchResult>(again).lower, found.lower);
@@ -273,7 +448,7 @@ void TestSearch::stopsWhenAsked()
     std::atomic<bool> stop{false};
     int reports = 0;
     r.control.stop = &stop;
-    r.control.progress = [&](std::uint64_t, std::uint64_t) {
+    r.control.progress = [&](const SearchProgress &) {
         ++reports;
         stop = true;
     };
@@ -315,6 +490,115 @@ void TestSearch::faults_data()
                                     << SearchFault::r1_out_of_range << -1 << -1;
     QTest::newRow("no R1 draws 5 A") << Case{{{0, 12}}, std::nullopt, 5000, e24}
                                      << SearchFault::no_r1_for_load << -1 << -1;
+    const Case plain{{{0, 12}, {1, 9}}, 220, 10, e24};
+    QTest::newRow("RB locked, no target closes B")
+        << with(plain, [](Case &c) { c.locked[2] = 1000; }) << SearchFault::lock_unused << 2 << -1;
+    QTest::newRow("RA locked to 200 kohm")
+        << with(plain, [](Case &c) { c.locked[1] = 200000; }) << SearchFault::lock_out_of_range << 1 << -1;
+    QTest::newRow("R1's range upside down")
+        << with(plain, [](Case &c) { c.r1 = std::nullopt; c.r1_min = 500; c.r1_max = 400; })
+        << SearchFault::bad_limits << -1 << -1;
+    QTest::newRow("no sets asked for") << with(plain, [](Case &c) { c.alternatives = 0; })
+                                       << SearchFault::bad_limits << -1 << -1;
+    QTest::newRow("no E24 value from 221 to 239 ohm")
+        << with(plain, [](Case &c) { c.r1 = std::nullopt; c.min_load_ma = 1; c.r1_min = 221; c.r1_max = 239; })
+        << SearchFault::r1_range_empty << -1 << -1;
+}
+
+// Where no set keeps the limits: the one that binds, and a need the nearest set does not
+// go below.
+void TestSearch::noSetWithinLimits_data()
+{
+    QTest::addColumn<Case>("c");
+    QTest::addColumn<SearchFault>("fault");
+    QTest::addColumn<double>("needed");  // the need exactly, or 0: at most the oracle's
+    const Values e12 = series_values(Series::E12);
+    const Case base{{{0, 13.75}, {1, 12}, {3, 9}}, 220, 10, e12};
+    QTest::newRow("a given R1 below the minimum load")
+        << with(base, [](Case &c) { c.min_divider_ma = 10; }) << SearchFault::divider_current
+        << static_cast<double>(reference_voltage / 220);
+    QTest::newRow("every R1 above the largest divider current")
+        << with(base, [](Case &c) { c.r1 = std::nullopt; c.min_load_ma = 0.001; c.max_divider_ma = 0.01; })
+        << SearchFault::divider_current << static_cast<double>(reference_voltage / 100000);
+    QTest::newRow("R1 alone above the rating")
+        << with(base, [](Case &c) { c.rating_w = 0.005; c.vref_max = 1.3; })
+        << SearchFault::rating << 1.3 * 1.3 / 220;
+    // 1.25 A through 1 ohm of R1: R1 itself burns 1.58 W at its bottom, R2 more from 1 ohm up.
+    QTest::newRow("R2 above 1.6 W whatever the rest")
+        << with(base, [](Case &c) { c.r1 = 1; c.rating_w = 1.6; c.tolerance = 0.01; })
+        << SearchFault::rating << 0.0;
+    QTest::newRow("one value where R1 is off the series")
+        << with(base, [](Case &c) { c.r1 = 221; c.max_distinct = 1; }) << SearchFault::max_distinct << 0.0;
+}
+
+void TestSearch::noSetWithinLimits()
+{
+    QFETCH(Case, c);
+    QFETCH(SearchFault, fault);
+    QFETCH(double, needed);
+    const auto outcome = search_exact(request_of(c));
+    QVERIFY(std::holds_alternative<SearchFailure>(outcome));
+    const auto &f = std::get<SearchFailure>(outcome);
+    QCOMPARE(f.fault, fault);
+    if (needed != 0) {
+        QCOMPARE(f.needed, needed);
+        return;
+    }
+    const Oracle oracle(c);
+    QVERIFY(oracle.best.empty());
+    if (fault == SearchFault::rating) {
+        QVERIFY(f.needed > c.rating_w);
+        QVERIFY(f.needed <= oracle.least_power);
+    } else {
+        QVERIFY(f.needed > c.max_distinct);
+        QVERIFY(f.needed <= oracle.least_distinct);
+    }
+}
+
+// Stopped early, the search gives the best set it found and a bound no set within the
+// limits beats; both are checked against the full search.
+void TestSearch::boundWhenStopped_data()
+{
+    QTest::addColumn<Case>("c");
+    QTest::addColumn<bool>("by_time");  // else by the stop flag at the first report
+    const Case e96{{{0, 13.75}, {1, 12}, {3, 9}, {7, 5}, {15, extended(33) / 10}}, std::nullopt, 10,
+                   series_values(Series::E96)};
+    QTest::newRow("no time at all") << e96 << true;
+    QTest::newRow("stopped at the first report") << e96 << false;
+    QTest::newRow("stopped, 0.25 W over a 1 % spread")
+        << with(e96, [](Case &c) { c.rating_w = 0.25; c.tolerance = 0.01; }) << false;
+}
+
+void TestSearch::boundWhenStopped()
+{
+    QFETCH(Case, c);
+    QFETCH(bool, by_time);
+    const SearchRequest full = request_of(c);
+    const auto exact_outcome = search_exact(full);
+    const auto &exact = std::get<SearchResult>(exact_outcome);
+    QVERIFY(exact.exact);
+
+    SearchRequest r = full;
+    std::atomic<bool> stop{false};
+    if (by_time) {
+        r.control.time_limit_s = 0.0;
+    } else {
+        r.control.stop = &stop;
+        r.control.progress = [&](const SearchProgress &p) {
+            QVERIFY(p.examined + p.pruned <= p.total);
+            QCOMPARE(p.total, brute_force_sets(full));
+            stop = true;
+        };
+    }
+    const auto outcome = search_exact(r);
+    const auto &found = std::get<SearchResult>(outcome);
+    QVERIFY(!found.exact);
+    QVERIFY(found.examined + found.pruned < brute_force_sets(full));
+    QVERIFY(found.lower_bound <= exact.score.worst);
+    if (!found.texts[0].empty()) {
+        QVERIFY(found.score.worst >= exact.score.worst);
+        QVERIFY(found.lower_bound <= found.score.worst);
+    }
 }
 
 void TestSearch::faults()
