@@ -2,12 +2,14 @@
 // input buffer, calls one function, and reads the answer as text from the output buffer. Every
 // figure the page shows is made here; the page only places it.
 
+#include "design_fields.h"
 #include "schematic_svg.h"
 
 #include "cli/commands.h"
 
 #include "calculation/evaluate.h"
 #include "calculation/fixed_text.h"
+#include "engine/steps.h"
 
 #include <cstddef>
 #include <string>
@@ -95,6 +97,50 @@ extern "C" {
 [[clang::export_name("kavrel_schematic")]] int kavrel_schematic()
 {
     output = web::schematic_svg();
+    return 0;
+}
+
+// The designer's fields from the settings table (design_fields.h).
+[[clang::export_name("kavrel_settings_rows")]] int kavrel_settings_rows()
+{
+    output = web::settings_rows();
+    return 0;
+}
+
+// Input: the fields' lines. Output: the inputs of a design file, or "!" and what is wrong.
+[[clang::export_name("kavrel_design_inputs")]] int kavrel_design_inputs()
+{
+    output = web::design_inputs(input);
+    return output.starts_with('!') ? 1 : 0;
+}
+
+// Input: a design file. Output: its inputs as the fields' lines, or "!" and why it is refused.
+[[clang::export_name("kavrel_design_fields")]] int kavrel_design_fields()
+{
+    output = web::design_fields(input);
+    return output.starts_with('!') ? 1 : 0;
+}
+
+// The steps' columns, one a line: "name<TAB>decimals<TAB>what an empty cell shows".
+[[clang::export_name("kavrel_step_columns")]] int kavrel_step_columns()
+{
+    output.clear();
+    for (const core::StepColumn &c : core::step_columns())
+        output += std::string(c.name) + '\t' + std::to_string(c.decimals) + '\t' + std::string(c.blank) + '\n';
+    return 0;
+}
+
+// A figure for people: exactly rounded to the decimals, ties to even, as kavrel-calc's table.
+[[clang::export_name("kavrel_fixed")]] int kavrel_fixed(double value, int decimals)
+{
+    output = core::fixed_text(value, decimals);
+    return 0;
+}
+
+// The shortest text that reads back as the same double: "3.3", "1e+05".
+[[clang::export_name("kavrel_shortest")]] int kavrel_shortest(double value)
+{
+    output = core::shortest(value);
     return 0;
 }
 

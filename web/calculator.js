@@ -15,7 +15,7 @@ export class Core {
 
   // Writes texts (each ended by a zero byte) where the module reads its input.
   input(texts) {
-    const bytes = encoder.encode(texts.map((t) => `${t}\0`).join(''));
+    const bytes = encoder.encode(texts.map((t) => `${t}\0`).join('')).subarray(0, -1);
     const at = this.exports.kavrel_input(bytes.length);
     new Uint8Array(this.exports.memory.buffer, at, bytes.length).set(bytes);
   }
@@ -52,6 +52,54 @@ export class Core {
 
   schematic() {
     this.exports.kavrel_schematic();
+    return this.output();
+  }
+
+  // The designer's settings, one object per row of the core's settings table.
+  settings() {
+    this.exports.kavrel_settings_rows();
+    return this.output().split('\n').filter(Boolean).map((line) => {
+      const [section, key, label, unit, tip, kind, range, parts, choices, optional, value] = line.split('\t');
+      return { section, key, name: `${section}.${key}`, label, unit, tip, kind, range,
+               parts: parts ? parts.split(',') : [],
+               choices: choices ? choices.split('|').map((c) => c.split('=')) : [],
+               optional: optional === '1', value };
+    });
+  }
+
+  // Field texts ({ 'design.vout': '13.75', ... }) to the inputs of a design file, or { fault }.
+  designInputs(fields) {
+    // One line a field: a line break in a list (the stock values) separates as a comma does.
+    this.input([Object.entries(fields).map(([k, v]) => `${k}\t${v.replace(/\t/g, ' ').replace(/\r?\n/g, ',')}`).join('\n')]);
+    const failed = this.exports.kavrel_design_inputs();
+    const text = this.output();
+    return failed ? { fault: text.slice(1) } : { file: text };
+  }
+
+  // A design file's inputs as field texts, or { fault } where the file is refused.
+  designFields(file) {
+    this.input([file]);
+    const failed = this.exports.kavrel_design_fields();
+    const text = this.output();
+    if (failed) return { fault: text.slice(1) };
+    return { fields: Object.fromEntries(text.split('\n').filter(Boolean).map((l) => l.split('\t'))) };
+  }
+
+  stepColumns() {
+    this.exports.kavrel_step_columns();
+    return this.output().split('\n').filter(Boolean).map((l) => {
+      const [name, decimals, blank] = l.split('\t');
+      return { name, decimals: Number(decimals), blank };
+    });
+  }
+
+  fixed(value, decimals) {
+    this.exports.kavrel_fixed(value, decimals);
+    return this.output();
+  }
+
+  shortest(value) {
+    this.exports.kavrel_shortest(value);
     return this.output();
   }
 }

@@ -1,6 +1,7 @@
 // The page: builds the calculator's form from the core's description of the circuit, keeps it
 // and the address in step, and shows what the core answers. No arithmetic here.
 import { Core } from './calculator.js';
+import { Designer } from './designer.js';
 
 const core = await Core.load();
 const circuit = core.circuit();
@@ -75,8 +76,15 @@ function readAddress() {
 
 form.addEventListener('submit', (event) => event.preventDefault());
 form.addEventListener('input', () => { calculate(); writeAddress(); });
-window.addEventListener('hashchange', () => { if (readAddress()) calculate(); });
 
 readAddress();
 calculate();
 document.documentElement.dataset.ready = 'calculator';
+
+const designer = new Designer(core);
+window.addEventListener('hashchange', () => {
+  if (readAddress()) calculate();
+  else designer.openAddress();
+});
+designer.openAddress();
+document.documentElement.dataset.ready = 'designer';

@@ -64,6 +64,11 @@ export class Browser {
     return page;
   }
 
+  // Where downloads go from now on.
+  downloadTo(directory) {
+    return this.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: directory });
+  }
+
   async close() {
     await this.send('Browser.close').catch(() => {});
     await new Promise((done) => (this.child.exitCode !== null ? done() : this.child.once('exit', done)));

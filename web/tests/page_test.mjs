@@ -100,12 +100,14 @@ try {
   await page.space();  // on SD
   check('Space closes the focused switch', await shown(page), oracle({}, ['sd']));
 
-  // Every control and result has a name for a screen reader.
+  // Every control and result has a name for a screen reader, the calculator's from its labels.
   const { nodes } = await page.send('Accessibility.getFullAXTree');
-  const named = nodes.filter((n) => ['textbox', 'checkbox', 'status'].includes(n.role?.value))
-    .map((n) => [n.role.value, n.name?.value ?? '']);
-  check('every entry, switch and result is named',
-        named.filter(([, name]) => name === '').length + (named.length === 12 ? 0 : 100), 0);
+  const controls = nodes.filter((n) => ['textbox', 'checkbox', 'combobox', 'button', 'status'].includes(n.role?.value));
+  check('no control or result without a name',
+        controls.filter((n) => !n.name?.value).map((n) => n.role.value), []);
+  const names = new Set(controls.map((n) => n.name?.value));
+  check("the calculator's controls named by their labels",
+        [...entryKeys.map((k) => `${k.toUpperCase()} (ohm)`), 'Radj (ohm)', 'Vout (V)'].filter((n) => !names.has(n)), []);
 
   // A phone's width: nothing wider than the screen.
   await page.setSize(375, 740);

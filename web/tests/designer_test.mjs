@@ -1,0 +1,153 @@
+// node designer_test.mjs SITE_DIR CHROMIUM KAVREL_CALC
+// The page's designer in headless Chromium: designs made from its fields and saved, held byte
+// for byte to the design files kavrel-calc writes; a #design= link opened; boards drawn and a
+// long run cancelled with the page still answering. Fails on any console error, uncaught
+// exception or request to another origin.
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { serve } from '../serve.mjs';
+import { Browser } from './browser.mjs';
+
+const [site, chromium, calc] = process.argv.slice(2);
+const work = mkdtempSync(join(tmpdir(), 'kavrel-designer-'));
+
+let failures = 0;
+let passes = 0;
+function check(what, actual, expected) {
+  if (JSON.stringify(actual) === JSON.stringify(expected)) {
+    ++passes;
+    return;
+  }
+  ++failures;
+  console.log(`FAIL ${what}\n  got      ${JSON.stringify(actual)}\n  expected ${JSON.stringify(expected)}`);
+}
+
+const kavrelCalc = (args) => execFileSync(calc, args, { cwd: work, stdio: ['ignore', 'pipe', 'pipe'] });
+const stock = join(work, 'stock.txt');
+writeFileSync(stock, '100\n220\n330\n470\n1k\n2k2\n3k3\n4k7\n10k\n22k\n');
+
+// Each design as typed into the page's fields and as kavrel-calc's options.
+const designs = [
+  { name: 'E96, cumulative steps, searched',
+    fields: { vout: '13.75', steps: '12,9,5,3.3', series: 'E96', search: true },
+    args: ['--vout', '13.75', '--steps', '12,9,5,3.3', '--series', 'E96', '--search'] },
+  { name: 'targets for any codes, R1 automatic',
+    fields: { vout: '15', targets: 'A=12, AB=9, C=5', r1: 'auto', 'min-load-ma': '5' },
+    args: ['--vout', '15', '--targets', 'A=12,AB=9,C=5', '--r1', 'auto', '--min-load', '5'] },
+  { name: 'single steps from stock, R1 searched',
+    fields: { vout: '12', steps: '9,5', mode: 'single', r1: 'search', stock: '100, 220, 330, 470, 1k, 2k2, 3k3, 4k7, 10k, 22k' },
+    args: ['--vout', '12', '--steps', '9,5', '--single', '--r1', 'search', '--stock', stock] },
+];
+
+const field = (key) => `#set-design-${key}`;
+async function fill(page, fields) {
+  for (const [key, value] of Object.entries(fields)) {
+    if (value === true) await page.click(field(key));
+    else if (key === 'r1' && ['auto', 'search'].includes(value))
+      await page.evaluate(`(() => { const s = document.querySelector('#set-design-r1-how');
+        s.value = '${value}'; s.dispatchEvent(new Event('change')); })()`);
+    else if (key === 'series' || key === 'mode')
+      await page.evaluate(`document.querySelector('${field(key)}').value = '${value}'`);
+    else await page.type(field(key), value);
+  }
+}
+
+async function design(page) {
+  await page.click('#design');
+  await page.waitFor("document.documentElement.dataset.designer === 'idle'", 60000);
+  return page.evaluate("document.getElementById('design-error').textContent");
+}
+
+let saves = 0;
+async function save(page, browser) {
+  const directory = join(work, `save-${++saves}`);
+  await browser.downloadTo(directory);
+  await page.click('#save');
+  const file = join(directory, 'design.kavrel.json');
+  for (let k = 0; k < 500 && !existsSync(file); ++k) await new Promise((r) => setTimeout(r, 20));
+  return existsSync(file) ? readFileSync(file) : Buffer.alloc(0);
+}
+
+const chosen = (page) => page.evaluate("[...document.querySelectorAll('#parts tbody tr')].map((r) => [r.cells[0].textContent, r.cells[2].textContent])");
+// The values a design file names, each with its chosen text.
+const names = ['R1', 'R2', 'RA', 'RB', 'RC', 'RD'];
+const partsOf = (file) => { const d = JSON.parse(file); return d.values.map((v) => [v.name, d.entries[names.indexOf(v.name)]]); };
+
+const server = await serve(site);
+const base = `http://127.0.0.1:${server.address().port}/`;
+const browser = await Browser.launch(chromium);
+const problems = [];
+try {
+  for (const d of designs) {
+    const page = await browser.newPage(base);
+    await page.waitFor("document.documentElement.dataset.ready === 'designer'");
+    await fill(page, d.fields);
+    check(`${d.name}: no error`, await design(page), '');
+    const expected = kavrelCalc(['design', ...d.args, '--format', 'json']);
+    const saved = await save(page, browser);
+    check(`${d.name}: saved file is kavrel-calc's`, saved.toString('utf8'), expected.toString('utf8'));
+    check(`${d.name}: parts list`, await chosen(page), partsOf(expected));
+    problems.push(...page.problems);
+    await page.close();
+  }
+
+  // A #design= link opens the design: its fields, its results, and the same file to save.
+  const file = kavrelCalc(['design', ...designs[0].args, '--format', 'json']);
+  const link = `${base}#design=${file.toString('base64url')}`;
+  const page = await browser.newPage(link);
+  await page.waitFor("document.documentElement.dataset.designer === 'idle'", 60000);
+  check('link: fields', await page.evaluate(`[document.querySelector('#set-design-vout').value,
+    document.querySelector('#set-design-series').value, document.querySelector('#set-design-search').checked]`),
+        ['13.75', 'E96', true]);
+  check('link: parts list', await chosen(page), partsOf(file));
+  check('link: saved again', (await save(page, browser)).toString('utf8'), file.toString('utf8'));
+
+  // A link to something that is not a design file is refused in words.
+  const broken = await browser.newPage(`${base}#design=${Buffer.from('{"kavrel_design":99}').toString('base64url')}`);
+  check('link to a newer file: refused', (await broken.text('#design-error')).length > 0 &&
+        (await broken.evaluate("document.getElementById('design-results').hidden")), true);
+  problems.push(...broken.problems);
+  await broken.close();
+
+  // Boards drawn: a run far too long for a test is cancelled, and the page answers at once.
+  await page.click('#use-monte_carlo');
+  await page.type('#set-monte-carlo-boards', '100000000');
+  await page.click('#design');
+  await page.waitFor("document.getElementById('design-status').textContent.startsWith('Working out')", 30000);
+  await page.click('#cancel');
+  check('cancelled', [await page.evaluate("document.documentElement.dataset.designer"),
+                      (await page.text('#design-status')).startsWith('Cancelled')], ['idle', true]);
+  await page.type('#r1', '240');
+  check('the calculator answers after Cancel', await page.evaluate("document.getElementById('vout').value"),
+        kavrelCalc(['--r1', '240']).toString('utf8').match(/Vout \(V\) (.*)\n/)[1]);
+
+  // A run that finishes: every steps cell as kavrel-calc's steps table shows it.
+  await page.type('#set-monte-carlo-boards', '3000');
+  await page.type('#set-monte-carlo-band-pct', '1');
+  check('boards: no error', await design(page), '');
+  const boards = await save(page, browser);
+  const boardsFile = join(work, 'boards.kavrel.json');
+  writeFileSync(boardsFile, boards);
+  check('boards: kavrel-calc writes the saved file again the same',
+        kavrelCalc(['design', '--from', boardsFile, '--format', 'json']).toString('utf8'), boards.toString('utf8'));
+  const table = kavrelCalc(['steps', '--from', boardsFile, '--cumulative']).toString('utf8')
+    .split('\n').slice(1).filter(Boolean).map((l) => l.trim().replace(/\s+/g, ' '));
+  const shown = await page.evaluate(`[...document.querySelectorAll('#steps tbody tr')].map((r) =>
+    [...r.cells].map((c) => c.textContent).filter(Boolean).join(' '))`);
+  const warned = JSON.parse(kavrelCalc(['steps', '--from', boardsFile, '--cumulative', '--format', 'json'])).rows
+    .map((r) => r.warnings.join('; '));
+  check('boards: steps table', shown.map((s, k) => (warned[k] ? `${s} ${warned[k]}` : s)), table);
+  check('boards: the boards columns are shown', await page.evaluate(
+    "[...document.querySelectorAll('#steps thead th')].map((h) => h.textContent).filter((t) => t.startsWith('mc_'))"),
+        ['mc_mean', 'mc_sd', 'mc_min', 'mc_max', 'mc_yield_pct']);
+  problems.push(...page.problems);
+  check('no console error, exception or foreign request', problems, []);
+} finally {
+  await browser.close();
+  server.close();
+  rmSync(work, { recursive: true, force: true });
+}
+console.log(`${passes} passed, ${failures} failed`);
+process.exitCode = failures ? 1 : 0;
