@@ -2,6 +2,7 @@
 
 #include "mainwindow.h"
 #include "options.h"
+#include "report.h"
 
 #include "app/platform.h"
 #include "cli/arguments.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPrinter>
 
 #include <array>
 #include <cstdio>
@@ -19,7 +21,7 @@ namespace {
 
 int usage_error(const char *message)
 {
-    std::fprintf(stderr, "kavrel-designer: %s\nUsage: kavrel-designer [FILE]\nTry 'kavrel-designer --help' for more.\n",
+    std::fprintf(stderr, "kavrel-designer: %s\nUsage: kavrel-designer [FILE]\n       kavrel-designer --report OUT.pdf FILE\nTry 'kavrel-designer --help' for more.\n",
                  message);
     return 2;
 }
@@ -33,7 +35,7 @@ int main(int argc, char **argv)
     // --help, --version and a mistyped option answer without a display, so they are read before
     // Qt starts, wherever they stand among the toolkit's options (-platform NAME ...).
     const std::span<char *const> args(argv + 1, argc > 0 ? std::size_t(argc - 1) : 0);
-    static constexpr std::array<cli::OptionSpec, 2> known{{{"help", false, 'h'}, {"version", false, 'v'}}};
+    static constexpr std::array<cli::OptionSpec, 3> known{{{"help", false, 'h'}, {"version", false, 'v'}, {"report", true, 0}}};
     const auto early = cli::parse_arguments(args, known, cli::SingleDash::positional);
     if (const auto *error = std::get_if<cli::UsageError>(&early))
         return usage_error(error->message.c_str());
@@ -45,6 +47,9 @@ int main(int argc, char **argv)
         std::printf("kavrel-designer %s\n", kavrel::version);
         return 0;
     }
+    // A report needs fonts and a painter but no display: scripts run it on machines without one.
+    if (std::get<cli::Arguments>(early).has("report") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!app::has_display(app::current_display_environment(), args)) {
         std::fprintf(stderr, "kavrel-designer: %.*s\n", int(app::no_display_message.size()),
                      app::no_display_message.data());
@@ -62,6 +67,14 @@ int main(int argc, char **argv)
     QApplication::setDesktopFileName(QStringLiteral("org.kavrel.Designer"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.kavrel.Designer"),
                                                  QIcon(QStringLiteral(":/icons/org.kavrel.Designer.svg"))));
+    if (options.action == Options::Action::report) {
+        const auto error = designer::report_file(options.file, options.report, QPrinter().pageLayout().pageSize());
+        if (error) {
+            std::fprintf(stderr, "kavrel-designer: %s\n", qPrintable(*error));
+            return 1;
+        }
+        return 0;
+    }
     designer::MainWindow window;
     window.show();
     if (!options.file.isEmpty())

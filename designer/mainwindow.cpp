@@ -4,6 +4,7 @@
 #include "helpdialogs.h"
 #include "inputpanel.h"
 #include "partslist.h"
+#include "report.h"
 #include "calculation/fixed_text.h"
 #include "engine/input_file.h"
 #include "plotwidget.h"
@@ -30,6 +31,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -254,10 +257,12 @@ void MainWindow::createActions()
     file->addAction(tr("Save &As..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, &MainWindow::saveAs);
     file->addSeparator();
     QMenu *exports = file->addMenu(tr("&Export"));
+    report_actions_ << exports->addAction(tr("&Report as PDF..."), this, &MainWindow::exportReport);
     exports->addAction(tr("Plot as &SVG..."), this, [this] { exportPlot(true); });
     exports->addAction(tr("Plot as &PNG..."), this, [this] { exportPlot(false); });
     exports->addAction(tr("Table as &CSV..."), this, [this] { exportTable(false); });
     exports->addAction(tr("Table as &JSON..."), this, [this] { exportTable(true); });
+    report_actions_ << file->addAction(tr("&Print..."), QKeySequence::Print, this, &MainWindow::printReport);
     file->addSeparator();
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
 
@@ -526,6 +531,8 @@ void MainWindow::apply(std::variant<Analysis, Unmet> result, bool changes)
 void MainWindow::showResults()
 {
     calculator_action_->setEnabled(analysis_.has_value());
+    for (QAction *action : report_actions_)
+        action->setEnabled(analysis_.has_value());
     if (!analysis_) {
         clearResults();
         return;
@@ -561,6 +568,8 @@ void MainWindow::clearResults()
 {
     analysis_.reset();
     calculator_action_->setEnabled(false);
+    for (QAction *action : report_actions_)
+        action->setEnabled(false);
     for (ResultModel *model : {values_, steps_, plot_table_})
         model->setTable({});
     plot_->setData({});
@@ -657,21 +666,36 @@ void MainWindow::exportTable(bool as_json)
 
 QStringList MainWindow::titleBlock() const
 {
-    const QString name = path_.isEmpty() ? tr("Untitled design") : QFileInfo(path_).fileName();
+    return title_block(path_, analysis_ ? &*analysis_ : nullptr);
+}
+
+void MainWindow::exportReport()
+{
     if (!analysis_)
-        return {name};
-    const core::DesignSettings &s = analysis_->settings;
-    auto n = [](double v) { return QString::fromStdString(core::shortest(v)); };
-    const QString values = s.stock ? tr("Stock of %n value(s)", nullptr, static_cast<int>(s.stock->size()))
-                                   : tr("Series %1").arg(QString::fromLatin1(core::series_name(s.series)));
-    QStringList chosen;
-    for (const core::DesignedValue &v : analysis_->design.values)
-        chosen << QStringLiteral("%1 %2").arg(QString::fromLatin1(core::name_of(v.entry)), QString::fromStdString(v.text));
-    const QString spreads = tr("Tolerance %1 %, Vref %2 : %3 : %4 V, Iadj %5 : %6 uA, rating %7 W")
-                                .arg(n(s.tolerance_pct), n(s.vref[0]), n(s.vref[1]), n(s.vref[2]), n(s.iadj_ua[0]),
-                                     n(s.iadj_ua[1]), n(s.rating_w));
-    return {name, QStringLiteral("%1: %2").arg(values, chosen.join(QStringLiteral(", "))), spreads,
-            QDate::currentDate().toString(Qt::ISODate)};
+        return;
+    const QString path = chooseExport(tr("Export the report"), QStringLiteral("report"), QStringLiteral("pdf"),
+                                      tr("PDF documents (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    // The paper the printer set-up chooses (A4 or Letter, as the desktop's region has it).
+    const QPageSize paper = QPrinter().pageLayout().pageSize();
+    if (!write_report_pdf(path, path_, *analysis_, paper, &error))
+        reportProblem(tr("Cannot export the report"), error);
+    else
+        status_->setText(tr("Wrote the report to %1.").arg(QFileInfo(path).fileName()));
+}
+
+void MainWindow::printReport()
+{
+    if (!analysis_)
+        return;
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!paint_report(printer, path_, *analysis_))
+        reportProblem(tr("Cannot print the report"), tr("The printer could not be started."));
 }
 
 void MainWindow::showHelp(bool manual)

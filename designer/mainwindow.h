@@ -105,6 +105,8 @@ private:
     void exportPlot(bool svg);
     // Above an exported plot: the design file, the series and values, the spreads, the date.
     QStringList titleBlock() const;
+    void exportReport();
+    void printReport();
     void exportTable(bool json);
     // A path to write from the user, with its extension, in the folder remembered under key.
     QString chooseExport(const QString &title, const QString &what, const QString &extension, const QString &filter);
@@ -143,6 +145,7 @@ private:
     QAction *save_action_ = nullptr;
     QAction *calculator_action_ = nullptr;
     QMenu *recent_menu_ = nullptr;
+    QList<QAction *> report_actions_;  // want results to report
 
     // What one design shares with its job: the stop flag and the boards drawn so far.
     struct Run {

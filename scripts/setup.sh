@@ -3,7 +3,7 @@
 kavrel_packages_runtime=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
                          qt6-svg-dev libgl-dev fonts-liberation fonts-wine python3-fonttools librsvg2-bin)
 kavrel_packages_test=("${kavrel_packages_runtime[@]}" locales clang libclang-rt-14-dev
-                      libbenchmark-dev libxcb1-dev pkg-config xvfb xauth desktop-file-utils appstream
+                      libbenchmark-dev libxcb1-dev pkg-config xvfb xauth desktop-file-utils appstream poppler-utils
                       groff-base man-db bash-completion ngspice)
 # On x86-64 the tests also cross-build kavrel-calc for arm64 and run it under qemu-user.
 if [[ $(uname -m) == x86_64 ]]; then

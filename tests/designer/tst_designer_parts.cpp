@@ -90,6 +90,13 @@ void TestDesignerParts::options_data()
                                                  << "-x.kavrel.json";
     QTest::newRow("unknown option") << QStringList{"--r1"} << Options::Action::usage_error << QString();
     QTest::newRow("two files") << QStringList{"a", "b"} << Options::Action::usage_error << QString();
+    QTest::newRow("a report") << QStringList{"--report", "out.pdf", "a.kavrel.json"} << Options::Action::report
+                              << "a.kavrel.json";
+    QTest::newRow("a report, joined") << QStringList{"a.kavrel.json", "--report=out.pdf"} << Options::Action::report
+                                      << "a.kavrel.json";
+    QTest::newRow("a report of nothing") << QStringList{"--report", "out.pdf"} << Options::Action::usage_error << QString();
+    QTest::newRow("a report with no PDF") << QStringList{"a.kavrel.json", "--report"} << Options::Action::usage_error
+                                          << QString();
 }
 
 void TestDesignerParts::options()
@@ -101,6 +108,7 @@ void TestDesignerParts::options()
     QCOMPARE(o.action, action);
     QCOMPARE(o.file, file);
     QCOMPARE(o.message.isEmpty(), action != Options::Action::usage_error);
+    QCOMPARE(o.report, action == Options::Action::report ? QString("out.pdf") : QString());
 }
 
 void TestDesignerParts::program_data()

@@ -85,6 +85,7 @@ void TestDesignerWork::exportNames_data()
     QTest::newRow("extension typed in capitals kept") << "Plot as &PNG..." << "shot.PNG" << "bench_a-plot.png" << "shot.PNG";
     QTest::newRow("the steps as CSV") << "Table as &CSV..." << "steps" << "bench_a-steps.csv" << "steps.csv";
     QTest::newRow("the steps as JSON") << "Table as &JSON..." << "steps" << "bench_a-steps.json" << "steps.json";
+    QTest::newRow("the report as PDF") << "&Report as PDF..." << "report" << "bench_a-report.pdf" << "report.pdf";
     QTest::newRow("the suggestion taken") << "Table as &CSV..." << "" << "bench_a-steps.csv" << "bench_a-steps.csv";
 }
 
