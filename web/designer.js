@@ -282,7 +282,9 @@ export class Designer {
       body.replaceChildren(...lines.map((cells) => element('tr', {}, ...cells.map((c, k) =>
         element(k === 0 ? 'th' : 'td', k === 0 ? { scope: 'row', textContent: c } : { textContent: c })))));
     };
-    rows('parts', design.values.map((v, k) => [v.name, this.core.fixed(v.ideal, 2), design.entries[k]]));
+    // A value no target needs is not fitted, and not a part.
+    rows('parts', design.values.map((v, k) => [v, k]).filter(([v]) => v.fitted !== false)
+      .map(([v, k]) => [v.name, this.core.fixed(v.ideal, 2), design.entries[k]]));
     rows('targets', design.steps.map((s) => [s.switches || 'none', this.core.shortest(s.target), s.vout,
                                              `${s.error_pct > 0 ? '+' : ''}${this.core.fixed(s.error_pct, 2)}`]));
     const search = design.search;

@@ -71,9 +71,12 @@ async function save(page, browser) {
 }
 
 const chosen = (page) => page.evaluate("[...document.querySelectorAll('#parts tbody tr')].map((r) => [r.cells[0].textContent, r.cells[2].textContent])");
-// The values a design file names, each with its chosen text.
+// The values a design file fits, each with its chosen text.
 const names = ['R1', 'R2', 'RA', 'RB', 'RC', 'RD'];
-const partsOf = (file) => { const d = JSON.parse(file); return d.values.map((v) => [v.name, d.entries[names.indexOf(v.name)]]); };
+const partsOf = (file) => {
+  const d = JSON.parse(file);
+  return d.values.filter((v) => v.fitted !== false).map((v) => [v.name, d.entries[names.indexOf(v.name)]]);
+};
 
 const server = await serve(site);
 const base = `http://127.0.0.1:${server.address().port}/`;
