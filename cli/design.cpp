@@ -3,6 +3,7 @@
 
 #include "commands.h"
 #include "number_option.h"
+#include "setting_options.h"
 #include "targets.h"
 #include "text.h"
 
@@ -28,7 +29,7 @@ constexpr std::string_view usage_lines =
     "Usage: kavrel-calc design --vout V [--steps V,V,...|--targets CODE=V,...] [--single]\n"
     "                          [--r1 OHM|auto|search] [--series E6|E12|E24|E48|E96|E192]\n"
     "                          [--stock FILE] [--min-load MA] [--search]\n"
-    "                          [--format table|csv|json]\n"
+    "                          [--format table|csv|json] [SETTING]...\n"
     "       kavrel-calc design --from FILE [OPTION]...\n";
 
 // {NAME} fields are filled in from the circuit's description.
@@ -70,6 +71,14 @@ constexpr std::string_view help_template =
     "  -h, --help            print this help\n"
     "  -v, --version         print the version\n"
     "\n"
+    "Settings that the design file keeps for steps --from and the designer, each read\n"
+    "and checked as kavrel-calc steps reads it (its --help has their ranges); they do\n"
+    "not change the values chosen:\n"
+    "  --tolerance PCT  --vref MIN:TYP:MAX  --iadj TYP:MAX  --rating W\n"
+    "  --switch-ron OHM  --vin MIN:MAX  --load MA  --dropout V  --theta-ja C_PER_W\n"
+    "  --ta C  --tj-max C  --vdiff-max V  --tempco PPM  --temp MIN:MAX\n"
+    "  --monte-carlo N  --seed S  --distribution normal|uniform  --band PCT\n"
+    "\n"
     "The lower leg for an output V is Radj = R1 * (V / 1.25 - 1). Without --search each\n"
     "ideal value is computed on the values chosen before it, so that the next resistor\n"
     "makes up for the rounding of the one before. Nearest means nearest on a logarithmic\n"
@@ -94,10 +103,10 @@ constexpr std::string_view help_template =
 std::vector<OptionSpec> option_specs()
 {
     std::vector<OptionSpec> known;
-    for (const auto name : {"r1", "vout", "steps", "targets", "series", "stock", "min-load", "format", "from"})
+    for (const auto name : {"r1", "steps", "targets", "stock", "format", "from"})
         known.push_back({name, true});
-    known.push_back({"single", false});
-    known.push_back({"search", false});
+    const auto settings = setting_option_specs(SettingsOf::design);
+    known.insert(known.end(), settings.begin(), settings.end());
     known.push_back({"help", false, 'h'});
     known.push_back({"version", false, 'v'});
     return known;
@@ -110,28 +119,21 @@ struct Settings {
     std::optional<std::string> file_fault;  // the line on standard error for a --from file
 };
 
-// The numeric options and what each can physically be. A target above what R1 at the bottom
-// of the entries' range and R2 at the top give cannot be met by any design.
-constexpr core::Range resistances = core::resistance_range;
-constexpr double highest_output =
-    static_cast<double>(core::reference_voltage) * (1 + resistances.upper / resistances.lower);
-constexpr NumberOption r1_option{"r1", "auto, search or a resistance",
-                                 {{resistances.lower, true}, {resistances.upper, true}, "ohm"}};
-constexpr NumberOption vout_option{"vout", "a voltage", {{0, false}, {highest_output, true}, "V"}};
-constexpr NumberOption steps_option{"steps", "one to four voltages separated by commas, each",
-                                    vout_option.range};
-constexpr NumberOption targets_option{
+// The options with grammars of their own, their ranges the settings table's.
+const core::Setting &r1_setting = *core::setting_of_option("r1");
+const NumberOption r1_option{"r1", "auto, search or a resistance", r1_setting.range};
+const NumberOption steps_option{"steps", "one to four voltages separated by commas, each",
+                                core::setting_of_option("steps")->range};
+const NumberOption targets_option{
     "targets", "CODE=V pairs separated by commas, each code as the switches column writes it "
-               "(A, AB, ACD) and each voltage", vout_option.range};
-constexpr NumberOption min_load_option{"min-load", "a current", {{0.001, true}, {10000, true}, "mA"}};
-constexpr std::array number_options{r1_option, vout_option, steps_option, targets_option,
-                                    min_load_option};
+               "(A, AB, ACD) and each voltage", core::setting_of_option("targets")->range};
 
 std::string help_text()
 {
-    Fields fields = range_fields(number_options);
-    const auto min_load_ma = static_cast<double>(core::DesignRequest{}.min_load * 1000);
-    fields.emplace_back("default min-load", plain(min_load_ma));
+    Fields fields = setting_fields();
+    const std::array options{r1_option, steps_option, targets_option};
+    const Fields own = range_fields(options);
+    fields.insert(fields.begin(), own.begin(), own.end());
     return filled(help_template, fields);
 }
 
@@ -204,8 +206,6 @@ std::optional<std::string> read_settings(const Arguments &arguments, Settings &s
     }
     if (!arguments.has("vout") && !from)
         return std::string("--vout V is required");
-    if (auto message = read_number(arguments, vout_option, d.vout))
-        return message;
     if (arguments.has("steps")) {
         if (auto message = read_numbers(arguments, steps_option, ',', 1, 4, d.steps))
             return message;
@@ -221,24 +221,15 @@ std::optional<std::string> read_settings(const Arguments &arguments, Settings &s
         for (const core::Target &t : targets)
             d.targets.emplace_back(t.code, static_cast<double>(t.vout));
     }
-    if (arguments.has("single"))
-        d.mode = core::StepMode::single;
-    if (arguments.has("search"))
-        d.search = true;
-    if (const auto text = arguments.value("series")) {
-        const auto series = core::series_from_name(*text);
-        if (!series)
-            return "--series is one of E6, E12, E24, E48, E96, E192, not " + quoted(*text);
-        d.series = *series;
+    if (auto message = read_setting_options(arguments, SettingsOf::design, d))
+        return message;
+    if (arguments.has("series"))
         d.stock.reset();
-    }
     if (const auto text = arguments.value("stock")) {
         if (arguments.has("series"))
             return std::string("--stock gives the values itself: no --series beside it");
         s.stock_file = std::string(*text);
     }
-    if (auto message = read_number(arguments, min_load_option, d.min_load_ma))
-        return message;
     return read_format(arguments, s.format);
 }
 

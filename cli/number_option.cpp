@@ -3,24 +3,6 @@
 
 namespace kavrel::cli {
 
-bool PhysicalRange::accepts(double value) const noexcept
-{
-    const bool above = lower.included ? value >= lower.value : value > lower.value;
-    const bool below = upper.included ? value <= upper.value : value < upper.value;
-    return above && below;  // both false for not-a-number
-}
-
-std::string PhysicalRange::text() const
-{
-    std::string out = (lower.included ? "from " : "above ") + plain(lower.value);
-    out += lower.included ? (upper.included ? " to " : " to below ")
-                          : (upper.included ? " up to " : " and below ");
-    out += plain(upper.value);
-    if (!unit.empty())
-        out += ' ' + std::string(unit);
-    return out;
-}
-
 std::string refused(const NumberOption &option, std::string_view text)
 {
     return "--" + std::string(option.name) + " needs " + std::string(option.what) + ' ' +

@@ -4,10 +4,12 @@
 // names the option:
 //   --tolerance needs a percentage from 0 to below 100, not "150"
 //   --vref needs MIN:TYP:MAX, each a voltage from 0.1 to 10 V, not "1e308:1:1"
-// A new numeric option is one more NumberOption beside its command's others, read with
-// read_number() or read_numbers(); its range goes into the help through range_fields().
+// The design settings' options are read from the settings table (setting_options.h); this is
+// for the few numeric options that are not settings, such as --jobs.
 
 #include "arguments.h"
+
+#include "engine/settings.h"
 
 #include <optional>
 #include <span>
@@ -18,21 +20,8 @@
 
 namespace kavrel::cli {
 
-struct Bound {
-    double value;
-    bool included;
-};
-
-struct PhysicalRange {
-    Bound lower;
-    Bound upper;
-    std::string_view unit;  // after the upper end in texts: "V", "mA", "ohm"; "" for none
-
-    // Not-a-number and infinity never.
-    bool accepts(double value) const noexcept;
-    // "from 0 to below 100", "above 0 up to 10 V", "from 1 to 100000 ohm"
-    std::string text() const;
-};
+using core::Bound;
+using core::PhysicalRange;
 
 struct NumberOption {
     std::string_view name;  // without the leading "--"

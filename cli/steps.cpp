@@ -2,7 +2,7 @@
 // the divider's current and the power in each resistor.
 
 #include "commands.h"
-#include "number_option.h"
+#include "setting_options.h"
 #include "steps_board.h"
 #include "text.h"
 
@@ -111,21 +111,9 @@ std::string column_lines()
     return out;
 }
 
-// The numeric options and what each can physically be.
-constexpr NumberOption tolerance_option{"tolerance", "a percentage", {{0, true}, {100, false}, ""}};
-constexpr NumberOption vref_option{"vref", "MIN:TYP:MAX, each a voltage", {{0.1, true}, {10, true}, "V"}};
-constexpr NumberOption iadj_option{"iadj", "TYP:MAX in microamperes, each", {{0, true}, {10000, true}, ""}};
-constexpr NumberOption min_load_option{"min-load", "a current", {{0, true}, {10000, true}, "mA"}};
-constexpr NumberOption rating_option{"rating", "a power", {{0.001, true}, {1000, true}, "W"}};
-constexpr std::array number_options{tolerance_option, vref_option, iadj_option, min_load_option,
-                                    rating_option};
-
 std::string help_text()
 {
-    const core::StepLimits defaults;
-    Fields fields = range_fields(number_options);
-    fields.emplace_back("default min-load", plain(defaults.min_load_ma));
-    fields.emplace_back("default rating", plain(defaults.rating_w));
+    Fields fields = setting_fields();
     fields.emplace_back("columns", column_lines());
     fields.emplace_back("board", board_help());
     return filled(help_template, fields);
@@ -147,9 +135,9 @@ std::vector<OptionSpec> option_specs()
     std::vector<OptionSpec> known(entry_options.begin(), entry_options.end());
     for (const auto name : switch_options)
         known.push_back({name, false});
-    for (const auto name : {"tolerance", "vref", "iadj", "min-load", "rating", "format", "from"})
-        known.push_back({name, true});
-    for (const auto name : board_options)
+    const auto settings = setting_option_specs(SettingsOf::steps);
+    known.insert(known.end(), settings.begin(), settings.end());
+    for (const auto name : {"jobs", "format", "from"})
         known.push_back({name, true});
     known.push_back({"cumulative", false});
     known.push_back({"help", false, 'h'});
@@ -181,51 +169,14 @@ std::optional<std::string> read_settings(const Arguments &arguments, Settings &s
             s.file_fitted |= t.code;
         base = doc.settings;
     }
-    s.limits = {base.min_load_ma, base.rating_w, std::nullopt};
     s.cumulative = arguments.has("cumulative");
-    double pct = base.tolerance_pct;
-    if (auto message = read_number(arguments, tolerance_option, pct))
+    if (auto message = read_setting_options(arguments, SettingsOf::steps, base))
         return message;
-    s.spread.tolerance = static_cast<core::extended>(pct) / 100;
-
-    std::vector<double> v(base.vref.begin(), base.vref.end());
-    if (auto message = read_numbers(arguments, vref_option, ':', 3, 3, v))
+    s.limits.min_load_ma = base.min_load_ma;
+    s.limits.rating_w = base.rating_w;
+    s.spread = core::design_spread(base);
+    if (auto message = read_board(arguments, base, s.board))
         return message;
-    if (!(v[0] <= v[1] && v[1] <= v[2]))
-        return "--vref needs MIN <= TYP <= MAX, not " + quoted(*arguments.value("vref"));
-    s.spread.vref_min = v[0];
-    s.spread.vref_typ = v[1];
-    s.spread.vref_max = v[2];
-
-    std::vector<double> ua(base.iadj_ua.begin(), base.iadj_ua.end());
-    if (auto message = read_numbers(arguments, iadj_option, ':', 2, 2, ua))
-        return message;
-    if (!(ua[0] <= ua[1]))
-        return "--iadj needs TYP <= MAX, not " + quoted(*arguments.value("iadj"));
-    s.spread.iadj_typ = static_cast<core::extended>(ua[0]) / 1000000;
-    s.spread.iadj_max = static_cast<core::extended>(ua[1]) / 1000000;
-
-    if (auto message = read_number(arguments, min_load_option, s.limits.min_load_ma))
-        return message;
-    if (auto message = read_number(arguments, rating_option, s.limits.rating_w))
-        return message;
-    if (auto message = read_board(arguments, s.board))
-        return message;
-    if (arguments.has("from")) {
-        // Each part of the file's board stands unless the options give that part anew.
-        const core::StepBoard file = core::design_step_board(base);
-        if (!arguments.has("monte-carlo"))
-            s.board.monte_carlo = file.monte_carlo;
-        if (!arguments.has("vin"))
-            s.board.supply = file.supply;
-        if (!arguments.has("switch-ron"))
-            s.board.switch_ron = file.switch_ron;
-        if (!arguments.has("tempco")) {
-            s.board.tempco = file.tempco;
-            s.board.temp_min = file.temp_min;
-            s.board.temp_max = file.temp_max;
-        }
-    }
     return read_format(arguments, s.format);
 }
 

@@ -1,26 +1,21 @@
 #pragma once
-// The options of steps for the real board: Monte Carlo, the supply and the regulator's heat,
-// switch on-resistance and temperature drift, each checked against its physical range.
+// steps for the real board: the settings of the board and the boards drawn as the steps' rows
+// take them, with the threads to draw on, and the help's lines for their options.
 
 #include "arguments.h"
 
+#include "engine/settings.h"
 #include "engine/steps.h"
 
-#include <array>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace kavrel::cli {
 
-// Every one takes a value.
-inline constexpr std::array<std::string_view, 15> board_options{
-    "monte-carlo", "seed",      "distribution", "band",   "jobs",
-    "vin",         "load",      "dropout",      "theta-ja", "ta",
-    "tj-max",      "vdiff-max", "switch-ron",   "tempco", "temp"};
-
-// The settings from the options, or the usage error's message.
-std::optional<std::string> read_board(const Arguments &arguments, core::StepBoard &board);
+// The board and boards of settings, with --jobs threads; the usage error's message for a bad
+// --jobs, or one without --monte-carlo.
+std::optional<std::string> read_board(const Arguments &arguments, const core::DesignSettings &settings,
+                                      core::StepBoard &board);
 
 // The help's lines for these options, their ranges filled in.
 std::string board_help();

@@ -62,7 +62,9 @@ _kavrel_calc()
                 --ta --tj-max --vdiff-max --switch-ron --tempco --temp $common"
             ;;
         design)
-            options="--r1 --vout --steps --targets --series --stock --single --min-load --search --format --from $common"
+            options="--r1 --vout --steps --targets --series --stock --single --min-load --search --format --from
+                --tolerance --vref --iadj --rating --monte-carlo --seed --distribution --band --vin --load
+                --dropout --theta-ja --ta --tj-max --vdiff-max --switch-ron --tempco --temp $common"
             ;;
         batch)
             options="$common"

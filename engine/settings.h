@@ -142,16 +142,18 @@ struct ChoicePlace {
 };
 
 struct Setting {
-    Section section;
-    std::string_view key;     // in its section of the design file
-    std::string_view option;  // kavrel-calc's, without "--"; "" for none
-    std::string_view label;   // for people, without the unit: "Tolerance"
-    std::string_view unit;    // for people: "%", "V", "uA"; "" for none
-    std::string_view tip;     // one sentence for people on what it does
-    std::string_view what;    // each number in a message: "a percentage", "a voltage"
-    SettingKind kind;
-    PhysicalRange range;                        // of each number
-    std::array<std::string_view, 3> parts{};    // numbers: "MIN", "TYP", "MAX" in order
+    Section section{};
+    std::string_view key{};     // in its section of the design file
+    std::string_view option{};  // kavrel-calc's, without "--"; "" for none
+    std::string_view label{};   // for people, without the unit: "Tolerance"
+    std::string_view unit{};    // for people: "%", "V", "uA"; "" for none
+    std::string_view tip{};     // one sentence for people on what it does
+    std::string_view what{};    // each number in a message: "a percentage", "a voltage"
+    SettingKind kind{};
+    PhysicalRange range{};                      // of each number
+    // numbers: what each is, in rising order ("minimum", "typical", "maximum"); the options
+    // and messages call them by their first three letters (MIN:TYP:MAX)
+    std::array<std::string_view, 3> parts{};
     std::span<const Choice> choices{};          // choice and resistance
     bool optional = false;  // may be absent (no figure): theta-ja, vin, the yield band
     bool required = false;  // the design file must give it where it has its section
@@ -159,6 +161,9 @@ struct Setting {
     NumberPlace number{};
     WholePlace whole{};
     ChoicePlace choice{};
+    // kavrel-calc's option this one refines ("vin" for the load): given alone it is refused,
+    // and where that one is given this starts from its default, not a design file's.
+    std::string_view needs{};
 
     std::size_t count() const noexcept;  // numbers of a numbers setting, 1 for the others
     std::string file_name() const;       // "spread.tolerance_pct"
@@ -168,12 +173,16 @@ struct Setting {
     std::string range_text() const;
 };
 
-// Every setting, in the design file's order. To add one: put its member in DesignSettings
-// (or BoardSettings, MonteCarloSettings), add one row here where the file should write it,
-// with its key, option, label, unit, tip, range and place (member() and its kin below make the
-// place from a member pointer). The file, kavrel-calc's options (read, checked and named in
-// --help) and the designer's field follow; what remains is the code that uses the value, and
-// a line for the option in the manual page, which a test holds to --help.
+// Every setting, in the design file's order, which is also the order of the designer's fields.
+// To add one: give it a member in DesignSettings (or BoardSettings, MonteCarloSettings) with
+// its default, and one row in the table in settings.cpp where the file should write it: its
+// section and key, option, label, unit, tip, what each number is, kind, range, and its place
+// (member<&BoardSettings::load_ma>() makes it from the member). The design file writes, reads
+// and checks it, kavrel-calc's design and steps read it (steps where steps_option is set) and
+// show its range in --help, and the designer gives it a field with its label, unit, range and
+// check. What remains is the code that uses the value, the option's line in --help's text and
+// the manual page (a test holds the page to --help, and the bash completion too), and the
+// field's access key in the designer.
 std::span<const Setting> settings_table();
 
 // The row of a file key or an option, or nullptr.

@@ -21,6 +21,7 @@
 #include "cli/arguments.h"
 #include "cli/entry_options.h"
 #include "cli/number_option.h"
+#include "cli/setting_options.h"
 #include "cli/steps_board.h"
 #include "cli/targets.h"
 
@@ -66,12 +67,13 @@ std::vector<cli::OptionSpec> known_options()
         known.push_back({name, false});
     for (const auto &check : checks)
         known.push_back({check.option.name, true});
-    for (const auto name : cli::board_options) {
-        if (std::none_of(known.begin(), known.end(), [&](const auto &o) { return o.name == name; }))
-            known.push_back({name, true});
+    std::vector<cli::OptionSpec> more = cli::setting_option_specs(cli::SettingsOf::steps);
+    for (const auto name : {"jobs", "format", "targets"})
+        more.push_back({name, true});
+    for (const auto &option : more) {
+        if (std::none_of(known.begin(), known.end(), [&](const auto &o) { return o.name == option.name; }))
+            known.push_back(option);
     }
-    for (const auto name : {"iadj", "min-load", "format", "targets"})
-        known.push_back({name, true});
     known.push_back({"cumulative", false});
     known.push_back({"help", false, 'h'});
     known.push_back({"version", false, 'v'});
@@ -326,8 +328,12 @@ void check_parse(const std::vector<std::string> &words, cli::SingleDash single_d
     for (const auto &check : checks)
         check_number_option(arguments, check, input);
     check_targets(arguments, input);
+    core::DesignSettings settings;
     core::StepBoard board;
-    if (const auto message = cli::read_board(arguments, board)) {
+    auto message = cli::read_setting_options(arguments, cli::SettingsOf::steps, settings);
+    if (!message)
+        message = cli::read_board(arguments, settings, board);
+    if (message) {
         if (!message->starts_with("--"))
             fuzz::fail("the board's options refused with \"" + *message + "\"", input);
     }

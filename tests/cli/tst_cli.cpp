@@ -383,14 +383,14 @@ void TestCli::stepsBoardUsageErrors_data()
     QTest::newRow("no boards") << QStringList{"--monte-carlo", "0"} << boards.arg("0");
     QTest::newRow("too many boards") << QStringList{"--monte-carlo", "100000001"} << boards.arg("100000001");
     QTest::newRow("boards not whole") << QStringList{"--monte-carlo", "2.5"} << boards.arg("2.5");
-    QTest::newRow("seed beyond 64 bits") << QStringList{"--monte-carlo", "5", "--seed", "18446744073709551616"} << "--seed needs a whole number from 0 to 18446744073709551615, not \"18446744073709551616\"";
+    QTest::newRow("seed beyond 64 bits") << QStringList{"--monte-carlo", "5", "--seed", "18446744073709551616"} << "--seed needs a whole number from 0 to 9007199254740992, not \"18446744073709551616\"";
     QTest::newRow("seed alone") << QStringList{"--seed", "3"} << "--seed needs --monte-carlo";
     QTest::newRow("band alone") << QStringList{"--band", "1"} << "--band needs --monte-carlo";
-    QTest::newRow("band above 100") << QStringList{"--monte-carlo", "5", "--band", "100.5"} << "--band needs a percentage from 0 to 100, not \"100.5\"";
+    QTest::newRow("band above 100") << QStringList{"--monte-carlo", "5", "--band", "100.5"} << "--band needs a percentage above 0 up to 100, not \"100.5\"";
     QTest::newRow("no such distribution") << QStringList{"--monte-carlo", "5", "--distribution", "gauss"} << "--distribution is normal or uniform, not \"gauss\"";
     QTest::newRow("no jobs") << QStringList{"--monte-carlo", "5", "--jobs", "0"} << "--jobs needs a whole number of jobs from 1 to 256, not \"0\"";
     QTest::newRow("vin upside down") << QStringList{"--vin", "20:15"} << "--vin needs MIN <= MAX, not \"20:15\"";
-    QTest::newRow("vin infinite") << QStringList{"--vin", "15:inf"} << "--vin needs MIN:MAX, each a voltage from 0 to 1000 V, not \"15:inf\"";
+    QTest::newRow("vin infinite") << QStringList{"--vin", "15:inf"} << "--vin needs MIN:MAX, each a voltage above 0 up to 1000 V, not \"15:inf\"";
     QTest::newRow("load without vin") << QStringList{"--load", "100"} << "--load needs --vin";
     QTest::newRow("theta-ja without vin") << QStringList{"--theta-ja", "50"} << "--theta-ja needs --vin";
     QTest::newRow("negative load") << QStringList{"--vin", "15:20", "--load", "-1"} << "--load needs a current from 0 to 100000 mA, not \"-1\"";
@@ -398,7 +398,7 @@ void TestCli::stepsBoardUsageErrors_data()
     QTest::newRow("negative on-resistance") << QStringList{"--switch-ron", "-0.1"} << "--switch-ron needs a resistance from 0 to 100000 ohm, not \"-0.1\"";
     QTest::newRow("tempco alone") << QStringList{"--tempco", "100"} << "--tempco needs --temp";
     QTest::newRow("temp alone") << QStringList{"--temp", "0:70"} << "--temp needs --tempco";
-    QTest::newRow("tempco above 1000 ppm") << QStringList{"--tempco", "5000", "--temp", "0:70"} << "--tempco needs a coefficient from 0 to 1000 ppm/K, not \"5000\"";
+    QTest::newRow("tempco above 5000 ppm") << QStringList{"--tempco", "5001", "--temp", "0:70"} << "--tempco needs a coefficient from 0 to 5000 ppm/K, not \"5001\"";
     QTest::newRow("temp of one value") << QStringList{"--tempco", "100", "--temp", "70"} << "--temp needs MIN:MAX, each a temperature from -100 to 200 C, not \"70\"";
 }
 
@@ -953,7 +953,7 @@ void TestCli::optionRanges_data()
 
     const QString percent = "from 0 to below 100";
     const QString vref = "from 0.1 to 10 V";
-    const QString iadj = "from 0 to 10000";
+    const QString iadj = "from 0 to 10000 uA";
     const QString rating = "from 0.001 to 1000 W";
     const QString target = "above 0 up to 125001.25 V";
     const QString ohm = "from 1 to 100000 ohm";
@@ -976,7 +976,7 @@ void TestCli::optionRanges_data()
         {"iadj MAX of 1e308", {"steps", "--iadj", "0:1e308"}, 2, iadj},
         {"iadj TYP below 0", {"steps", "--iadj", "-1:5"}, 2, iadj},
         {"iadj of 10 mA", {"steps", "--iadj", "10000:10000"}, 0, accepted},
-        {"min-load above 10 A", {"steps", "--min-load", "10001"}, 2, "from 0 to 10000 mA"},
+        {"min-load above 10 A", {"steps", "--min-load", "10001"}, 2, "above 0 up to 10000 mA"},
         {"min-load of 0 and 10 A", {"steps", "--min-load", "0", "--min-load", "10000"}, 0, accepted},
         {"rating of 0 W", {"steps", "--rating", "0"}, 2, rating},
         {"rating below 1 mW", {"steps", "--rating", "0.0009"}, 2, rating},
@@ -991,8 +991,8 @@ void TestCli::optionRanges_data()
         {"r1 above 100000 ohm", {"design", "--vout", "12", "--r1", "100001"}, 2, ohm},
         {"r1 of 1e308 ohm", {"design", "--vout", "12", "--r1", "1e308"}, 2, ohm},
         {"r1 at both ends", {"design", "--vout", "1.26", "--r1", "1", "--r1", "100000"}, 0, accepted},
-        {"design min-load of 0", {"design", "--vout", "12", "--r1", "auto", "--min-load", "0"}, 2, "from 0.001 to 10000 mA"},
-        {"design min-load above 10 A", {"design", "--vout", "12", "--min-load", "1e6"}, 2, "from 0.001 to 10000 mA"},
+        {"design min-load of 0", {"design", "--vout", "12", "--r1", "auto", "--min-load", "0"}, 2, "above 0 up to 10000 mA"},
+        {"design min-load above 10 A", {"design", "--vout", "12", "--min-load", "1e6"}, 2, "above 0 up to 10000 mA"},
         // In range but not met: exit 1 with the reason, not a usage error.
         {"the most a divider gives, with R1 too large", {"design", "--vout", "125001.25", "--r1", "100000"}, 1, accepted},
         {"min-load of 10 A: no R1", {"design", "--vout", "12", "--r1", "auto", "--min-load", "10000"}, 1, accepted},

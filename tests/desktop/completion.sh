@@ -38,7 +38,7 @@ expect "steps takes no switches" "--seed --switch-ron" kavrel-calc steps --s
 expect "distributions" "uniform" kavrel-calc steps --distribution u
 expect "a board option's value is the user's" "" kavrel-calc steps --vin ""
 expect "steps options" "--cumulative" kavrel-calc steps --cu
-expect "design options" "--search --series --single --steps --stock" kavrel-calc design --s
+expect "design options" "--search --seed --series --single --steps --stock --switch-ron" kavrel-calc design --s
 expect "series names" "E12 E192" kavrel-calc design --series E1
 expect "r1 auto in design" "auto" kavrel-calc design --r1 a
 expect "r1 search in design" "search" kavrel-calc design --r1 s

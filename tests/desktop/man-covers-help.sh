@@ -10,7 +10,7 @@ shift 2
 # In roff a hyphen is written \- and a space that must not break \ ; read the page as plain
 # text to compare.
 text=$(sed 's/\\-/-/g; s/\\ / /g' "$page")
-range='(from|above) -?[0-9.]+ (to below|to|up to|and below) -?[0-9.]+( (V|mA|W|ohm|C/W|ppm/K|C))?'
+range='(from|above) -?[0-9.]+ (to below|to|up to|and below) -?[0-9.]+( (V|mA|uA|W|ohm|C/W|ppm/K|C))?'
 missing=0
 for sub in "" "$@"; do
   options=$(help_options "$calc" "$sub")
