@@ -1,14 +1,18 @@
 #pragma once
-// The design's inputs: targets, series, R1, minimum load and the spreads, each a plain text
-// field read without the desktop's locale ("." is the decimal point everywhere, as in the
-// design file), with a label a screen reader says.
+// The design's inputs, one for each row of the settings table in its order: each number a plain
+// text field read without the desktop's locale ("." is the decimal point everywhere, as in the
+// design file) and checked against the row's range, with the row's label and unit, which a
+// screen reader says, and a tooltip that gives the range. Choices are comboboxes whose items
+// carry their enumerator as data.
 
 #include "designfile/design_file.h"
 
 #include <QWidget>
 
 #include <optional>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -32,14 +36,17 @@ public:
     std::variant<core::DesignSettings, InputError> settings() const;
     void setSettings(const core::DesignSettings &settings);
 
-    QLineEdit *voutField() const { return vout_; }
+    QLineEdit *voutField() const { return settingField("vout"); }
     QLineEdit *stepsField() const { return steps_; }
     QComboBox *modeField() const { return mode_; }
     QComboBox *seriesField() const { return series_; }
     QComboBox *r1ModeField() const { return r1_mode_; }
     QLineEdit *r1Field() const { return r1_; }
-    QLineEdit *toleranceField() const { return tolerance_; }
+    QLineEdit *toleranceField() const { return settingField("tolerance_pct"); }
     QGroupBox *boardsGroup() const { return boards_group_; }
+    QComboBox *distributionField() const { return distribution_; }
+    // The field of a numeric setting's part, by its file key; nullptr for another key.
+    QLineEdit *settingField(std::string_view key, std::size_t part = 0) const;
     QLineEdit *stockField() const { return stock_; }
 
     // Puts a stock list's values into the stock field, or gives why the file is refused and
@@ -66,27 +73,15 @@ private:
     // as it was read.
     core::StepMode codes_mode_ = core::StepMode::cumulative;
     core::Series stock_series_ = core::Series::E24;
-    QLineEdit *min_load_;
     QCheckBox *search_;
-    QLineEdit *tolerance_;
-    QLineEdit *vref_[3];
-    QLineEdit *iadj_[2];
-    QLineEdit *rating_;
-    QLineEdit *ron_;
-    QLineEdit *vin_[2];
-    QLineEdit *load_;
-    QLineEdit *dropout_;
-    QLineEdit *theta_ja_;
-    QLineEdit *ta_;
-    QLineEdit *tj_max_;
-    QLineEdit *vdiff_max_;
-    QLineEdit *tempco_;
-    QLineEdit *temp_[2];
     QGroupBox *boards_group_;
-    QLineEdit *boards_;
-    QLineEdit *seed_;
     QComboBox *distribution_;
-    QLineEdit *band_;
+    // One for each numeric setting of the table, in its order: a field for each number.
+    struct SettingFields {
+        const core::Setting *setting;
+        std::vector<QLineEdit *> edits;
+    };
+    std::vector<SettingFields> setting_fields_;
 };
 
 // A number as the design file writes it: the whole text, "." as the point, finite.

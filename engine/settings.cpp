@@ -244,7 +244,7 @@ constexpr Setting table[] = {
      .steps_option = true, .whole = whole_member<&MonteCarloSettings::boards>()},
     {.section = Section::monte_carlo, .key = "seed", .option = "seed", .label = "Seed",
      .tip = "The same seed draws the same boards", .what = "a whole number", .kind = SettingKind::whole,
-     .range = {{0, true}, {static_cast<double>(largest_seed), true}, ""}, .steps_option = true,
+     .range = {{0, true}, {static_cast<double>(largest_seed), false}, ""}, .steps_option = true,
      .whole = whole_member<&MonteCarloSettings::seed>(), .needs = "monte-carlo"},
     {.section = Section::monte_carlo, .key = "distribution", .option = "distribution", .label = "Distribution",
      .tip = "How each board's resistors and Vref are drawn", .kind = SettingKind::choice,

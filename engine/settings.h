@@ -38,11 +38,13 @@ struct BoardSettings {
     friend bool operator==(const BoardSettings &, const BoardSettings &) = default;
 };
 
-inline constexpr std::uint64_t largest_seed = std::uint64_t{1} << 53;  // exact in a JSON number
+// Seeds lie below 2^53: every whole number there is exact in a JSON number, and 2^53 + 1,
+// which is not, cannot be taken for 2^53.
+inline constexpr std::uint64_t largest_seed = std::uint64_t{1} << 53;
 
 struct MonteCarloSettings {
     std::uint64_t boards = 10000;  // 1 .. max_boards
-    std::uint64_t seed = 1;        // 0 .. largest_seed
+    std::uint64_t seed = 1;        // 0 .. below largest_seed
     Distribution distribution = Distribution::normal;
     std::optional<double> band_pct;  // yield within +-band_pct of each code's vout
 

@@ -383,7 +383,7 @@ void TestCli::stepsBoardUsageErrors_data()
     QTest::newRow("no boards") << QStringList{"--monte-carlo", "0"} << boards.arg("0");
     QTest::newRow("too many boards") << QStringList{"--monte-carlo", "100000001"} << boards.arg("100000001");
     QTest::newRow("boards not whole") << QStringList{"--monte-carlo", "2.5"} << boards.arg("2.5");
-    QTest::newRow("seed beyond 64 bits") << QStringList{"--monte-carlo", "5", "--seed", "18446744073709551616"} << "--seed needs a whole number from 0 to 9007199254740992, not \"18446744073709551616\"";
+    QTest::newRow("seed beyond 64 bits") << QStringList{"--monte-carlo", "5", "--seed", "18446744073709551616"} << "--seed needs a whole number from 0 to below 9007199254740992, not \"18446744073709551616\"";
     QTest::newRow("seed alone") << QStringList{"--seed", "3"} << "--seed needs --monte-carlo";
     QTest::newRow("band alone") << QStringList{"--band", "1"} << "--band needs --monte-carlo";
     QTest::newRow("band above 100") << QStringList{"--monte-carlo", "5", "--band", "100.5"} << "--band needs a percentage above 0 up to 100, not \"100.5\"";

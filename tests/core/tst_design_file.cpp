@@ -113,7 +113,7 @@ void TestDesignFile::roundTrip_data()
     other.iadj_ua = {50, 100};
     other.rating_w = 0.125;
     other.board = BoardSettings{0.5, std::array<double, 2>{15, 18}, 100, 2, 50, 40, 150, 35, 100, {0, 70}};
-    other.monte_carlo = MonteCarloSettings{1000000, largest_seed, Distribution::uniform, 1.5};
+    other.monte_carlo = MonteCarloSettings{1000000, largest_seed - 1, Distribution::uniform, 1.5};
     QTest::newRow("single, auto R1, every spread, board, boards") << other << true;
     DesignSettings optional_parts = plain;
     optional_parts.board = BoardSettings{};

@@ -1,0 +1,181 @@
+// Every numeric setting of the table, just inside and just outside each end of its range, as
+// kavrel-calc's option, as a design file's key and as the designer's field: the three accept
+// or refuse it alike, and as the range says.
+
+#include "calculation/fixed_text.h"
+#include "designer/inputpanel.h"
+#include "designfile/design_file.h"
+#include "engine/settings.h"
+
+#include <QLineEdit>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QProcess>
+#include <QtTest>
+
+#include <cmath>
+#include <string>
+
+using namespace kavrel;
+using core::Setting;
+using core::SettingKind;
+
+Q_DECLARE_METATYPE(const core::Setting *)
+
+namespace {
+
+bool numeric(const Setting &row)
+{
+    return row.kind == SettingKind::number || row.kind == SettingKind::numbers ||
+           row.kind == SettingKind::whole || row.kind == SettingKind::resistance;
+}
+
+// A design every front end takes, with a board and boards drawn, for one setting to change.
+core::DesignSettings base_settings()
+{
+    core::DesignSettings s;
+    s.vout = 13.75;
+    s.steps = {12, 9};
+    s.board.emplace();
+    s.monte_carlo.emplace();
+    s.monte_carlo->boards = 10;
+    return s;
+}
+
+// The value's text as a person types it.
+QString text_of(double v)
+{
+    return QString::fromStdString(core::shortest(v));
+}
+
+// The options that give the setting the value v, with what it needs beside it.
+QStringList options(const Setting &row, double v)
+{
+    QStringList parts;
+    for (std::size_t k = 0; k < row.count(); ++k)
+        parts << text_of(v);
+    // design reads every setting, steps its share of them by the same reader, and design
+    // draws no boards, so a hundred million of them cost nothing here.
+    QStringList args{"design", "--vout", "13.75", "--steps", "12,9"};
+    args << "--" + QString::fromUtf8(row.option.data(), static_cast<qsizetype>(row.option.size()))
+         << parts.join(':');
+    if (row.needs == "vin")
+        args << "--vin" << "17:20";
+    else if (row.needs == "monte-carlo")
+        args << "--monte-carlo" << "10";
+    else if (row.needs == "temp")
+        args << "--temp" << "0:70";
+    else if (row.needs == "tempco")
+        args << "--tempco" << "100";
+    return args;
+}
+
+// The given settings with the setting's numbers all v.
+core::DesignSettings with_value(const Setting &row, double v)
+{
+    core::DesignSettings s = base_settings();
+    if (row.kind == SettingKind::whole) {
+        *row.whole.put(s) = static_cast<std::uint64_t>(v);
+    } else {
+        double *numbers = row.number.put(s);
+        for (std::size_t k = 0; k < row.count(); ++k)
+            numbers[k] = v;
+    }
+    return s;
+}
+
+}  // namespace
+
+class TestSettingRanges : public QObject {
+    Q_OBJECT
+
+private slots:
+    void endsAgree_data();
+    void endsAgree();
+};
+
+void TestSettingRanges::endsAgree_data()
+{
+    QTest::addColumn<const Setting *>("row");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("accepted");
+
+    for (const Setting &row : core::settings_table()) {
+        if (!numeric(row))
+            continue;
+        // Whole numbers step by one; the others by a millionth of the end, or of 1 at 0.
+        const auto step = [&](double end) {
+            return row.kind == SettingKind::whole ? 1.0 : std::max(std::fabs(end), 1.0) * 1e-6;
+        };
+        const core::Bound ends[] = {row.range.lower, row.range.upper};
+        for (int e = 0; e < 2; ++e) {
+            const core::Bound &end = ends[e];
+            const double inward = e == 0 ? step(end.value) : -step(end.value);
+            const double inside = end.included ? end.value : end.value + inward;
+            const double outside = end.included ? end.value - inward : end.value;
+            const std::string name = row.file_name() + (e == 0 ? " lower " : " upper ");
+            QTest::addRow("%s", (name + "inside: " + core::shortest(inside)).c_str()) << &row << inside << true;
+            QTest::addRow("%s", (name + "outside: " + core::shortest(outside)).c_str()) << &row << outside << false;
+        }
+    }
+}
+
+void TestSettingRanges::endsAgree()
+{
+    QFETCH(const Setting *, row);
+    QFETCH(double, value);
+    QFETCH(bool, accepted);
+    QCOMPARE(row->range.accepts(value), accepted);
+
+    // kavrel-calc: a value it refuses is a usage error naming the option.
+    QProcess calc;
+    calc.start(QStringLiteral(KAVREL_CALC), options(*row, value));
+    QVERIFY(calc.waitForFinished(60000));
+    const QByteArray err = calc.readAllStandardError();
+    const QByteArray named = "kavrel-calc: --" + QByteArray(row->option.data(), static_cast<qsizetype>(row->option.size()));
+    if (accepted)
+        QVERIFY2(calc.exitCode() != 2, err.constData());
+    else
+        QVERIFY2(calc.exitCode() == 2 && err.startsWith(named), err.constData());
+
+    // The design file: the document with this value is read, or refused naming its key.
+    const std::string text = core::design_file_text(with_value(*row, value), nullptr);
+    const auto read = core::read_design_file(text);
+    const auto *fault = std::get_if<core::DocumentError>(&read);
+    if (accepted)
+        QVERIFY2(!fault, fault ? fault->message.c_str() : "");
+    else
+        QVERIFY2(fault && fault->message.starts_with(row->file_name()), fault ? fault->message.c_str() : text.c_str());
+
+    // The designer's panel: its fields hold the value, and reading them gives it or the
+    // field to look at.
+    designer::InputPanel panel;
+    panel.setSettings(base_settings());
+    std::vector<QLineEdit *> fields;
+    for (std::size_t k = 0; k < row->count(); ++k)
+        fields.push_back(row->kind == SettingKind::resistance ? panel.r1Field() : panel.settingField(row->key, k));
+    for (QLineEdit *field : fields) {
+        QVERIFY(field);
+        field->setText(text_of(value));
+    }
+    const auto got = panel.settings();
+    if (accepted) {
+        const auto *s = std::get_if<core::DesignSettings>(&got);
+        QVERIFY2(s, s ? "" : qPrintable(std::get<designer::InputError>(got).message));
+        // A board left as the defaults is no board.
+        core::DesignSettings shown = *s;
+        if (!shown.board)
+            shown.board.emplace();
+        if (row->kind == SettingKind::whole)
+            QCOMPARE(static_cast<double>(*row->whole.get(shown)), value);
+        else
+            QCOMPARE(row->number.get(shown)[0], value);
+    } else {
+        const auto *e = std::get_if<designer::InputError>(&got);
+        QVERIFY(e);
+        QVERIFY(std::find(fields.begin(), fields.end(), e->field) != fields.end());
+    }
+}
+
+QTEST_MAIN(TestSettingRanges)
+#include "tst_setting_ranges.moc"
