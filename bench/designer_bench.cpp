@@ -1,12 +1,14 @@
 // Kavrel Designer's window at work, on its real widgets (offscreen): the time from pressing
 // Design until the results are shown, for a design on E96 with four cumulative steps, one
 // value at a time and by the exact search (goal: within 100 ms), and while a million boards are drawn, the longest the window's event loop
-// goes without turning (goal: no freeze a person would notice, under 100 ms).
+// goes without turning (goal: no freeze a person would notice, under 100 ms); and the same
+// longest pause while a file of a megabyte is opened and refused (goal: under 100 ms).
 //
 //   kavrel-bench-designer [--runs N]
 
 #include "designer/inputpanel.h"
 #include "designer/mainwindow.h"
+#include "designfile/design_file.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,11 +16,14 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -58,6 +63,40 @@ double design_once(kavrel::designer::MainWindow &window, int *longest_stall_ms =
     if (longest_stall_ms)
         *longest_stall_ms = static_cast<int>(longest);
     return ms;
+}
+
+// Opens path and turns the event loop until it is shown or refused; the milliseconds taken.
+double open_once(kavrel::designer::MainWindow &window, const QString &path, int &longest_stall_ms)
+{
+    QElapsedTimer clock;
+    QElapsedTimer since_turn;
+    qint64 longest = 0;
+    QTimer beat;
+    beat.setInterval(5);
+    QObject::connect(&beat, &QTimer::timeout, [&] { longest = std::max(longest, since_turn.restart()); });
+    bool done = false;
+    const auto finished = QObject::connect(&window, &kavrel::designer::MainWindow::openFinished,
+                                           [&] { done = true; });
+    clock.start();
+    since_turn.start();
+    beat.start();
+    window.openFile(path);
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    longest = std::max(longest, since_turn.elapsed());
+    QObject::disconnect(finished);
+    longest_stall_ms = static_cast<int>(longest);
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+// A megabyte of one object's keys, the last of them written twice: JSON the reader must look
+// at whole before refusing it.
+QByteArray keys_file()
+{
+    std::string text = "{";
+    for (std::size_t k = 0; text.size() < kavrel::core::design_file_max_bytes - 32; ++k)
+        text += (k ? ",\"k" : "\"k") + std::to_string(k) + "\":0";
+    return QByteArray::fromStdString(text + ",\"k0\":1}");
 }
 
 }  // namespace
@@ -103,6 +142,21 @@ int main(int argc, char **argv)
     std::printf("A million boards drawn: %.0f ms in all; the event loop's longest pause %d ms "
                 "(goal < %.0f ms) %s\n",
                 mc_ms, stall, stall_goal_ms, stall < stall_goal_ms ? "met" : "MISSED");
+    in->boardsGroup()->setChecked(false);
+
+    window.reportProblem = [](const QString &, const QString &) {};  // the file is meant to be refused
+    QTemporaryDir dir;
+    const QString path = dir.filePath("keys.kavrel.json");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(keys_file()) < 0 || !file.commit()) {
+        std::fprintf(stderr, "kavrel-bench-designer: cannot write %s\n", qPrintable(path));
+        return 1;
+    }
+    int open_stall = 0;
+    const double open_ms = open_once(window, path, open_stall);
+    std::printf("A file of a megabyte of keys opened and refused: %.0f ms in all; the event loop's "
+                "longest pause %d ms (goal < %.0f ms) %s\n",
+                open_ms, open_stall, stall_goal_ms, open_stall < stall_goal_ms ? "met" : "MISSED");
     window.setWindowModified(false);
     return 0;
 }

@@ -321,29 +321,61 @@ void MainWindow::open()
         openFile(path);
 }
 
-bool MainWindow::openFile(const QString &path)
+// What reading a file gave: its bytes and the document in them, or why not.
+struct MainWindow::OpenedFile {
+    QString unreadable;  // why the file cannot be read as a file (missing, a FIFO, too large), or empty
+    QByteArray bytes;
+    std::variant<core::DesignDocument, core::DocumentError> read = core::DocumentError{};
+};
+
+void MainWindow::openFile(const QString &path)
+{
+    const unsigned generation = ++open_generation_;
+    auto *watcher = new QFutureWatcher<OpenedFile>(this);
+    const QString opening = tr("Opening %1...").arg(QFileInfo(path).fileName());
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, watcher, generation, path, opening, before = status_->text()] {
+                watcher->deleteLater();
+                if (generation != open_generation_)
+                    return;
+                if (status_->text() == opening)
+                    status_->setText(before);  // what a refused file leaves, as it was
+                showOpened(path, watcher->result());
+            });
+    status_->setText(opening);
+    // A file on a slow disk, or a large one that is not a design, must not hold the window.
+    watcher->setFuture(QtConcurrent::run([path] {
+        OpenedFile opened;
+        const auto file = core::read_input_file(QFile::encodeName(path).toStdString(), core::design_file_max_bytes);
+        if (const auto *refused = std::get_if<core::FileRefusal>(&file)) {
+            opened.unreadable = QString::fromStdString(refused->reason);
+            return opened;
+        }
+        const std::string &text = std::get<std::string>(file);
+        opened.bytes = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+        opened.read = core::read_design_file(text);
+        return opened;
+    }));
+}
+
+void MainWindow::showOpened(const QString &path, const OpenedFile &opened)
 {
     const QString name = QFileInfo(path).fileName();
-    const auto file = core::read_input_file(QFile::encodeName(path).toStdString(), core::design_file_max_bytes);
-    if (const auto *refused = std::get_if<core::FileRefusal>(&file)) {
-        reportProblem(tr("Cannot open the design"), tr("%1: %2").arg(name, QString::fromStdString(refused->reason)));
-        return false;
-    }
-    const std::string &text = std::get<std::string>(file);
-    const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
-    const auto read = core::read_design_file(text);
-    if (const auto *error = std::get_if<core::DocumentError>(&read)) {
+    const auto *error = std::get_if<core::DocumentError>(&opened.read);
+    if (!opened.unreadable.isEmpty() || error) {
         reportProblem(tr("Cannot open the design"),
-                      tr("%1: %2").arg(name, QString::fromStdString(error->message)));
-        return false;
+                      tr("%1: %2").arg(name, opened.unreadable.isEmpty() ? QString::fromStdString(error->message)
+                                                                         : opened.unreadable));
+        emit openFinished(false);
+        return;
     }
     // The file is whole and its chosen values meet its targets (the reader checks both), so
     // from here on nothing can refuse it; its results are worked out off the GUI thread.
-    const auto &doc = std::get<core::DesignDocument>(read);
+    const auto &doc = std::get<core::DesignDocument>(opened.read);
     cancelDesign();
     inputs_->setSettings(doc.settings);
     clearResults();
-    opened_text_ = bytes;
+    opened_text_ = opened.bytes;
     opened_settings_ = doc.settings;
     saved_settings_ = doc.settings;
     saved_entries_ = doc.entries;
@@ -351,7 +383,7 @@ bool MainWindow::openFile(const QString &path)
     if (doc.entries)
         start(doc.settings, doc.entries);
     status_->setText(doc.entries ? tr("Opened %1.").arg(name) : tr("Opened %1: press Design for its results.").arg(name));
-    return true;
+    emit openFinished(true);
 }
 
 bool MainWindow::save()

@@ -40,9 +40,10 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // false, with the reason reported, where the file is not a design this version reads;
-    // the window is then as it was.
-    bool openFile(const QString &path);
+    // Reads the file off the GUI thread and then shows it, or reports why not where it is not
+    // a design this version reads (the window is then as it was); openFinished tells which. A
+    // later open overtakes one still reading.
+    void openFile(const QString &path);
     bool saveFile(const QString &path);
 
     InputPanel *inputs() const { return inputs_; }
@@ -83,6 +84,7 @@ public:
 
 signals:
     void designFinished();
+    void openFinished(bool opened);
 
 public slots:
     void design();
@@ -113,6 +115,8 @@ private:
     void updateStale();
     void showHelp(bool manual);
     void setCurrentFile(const QString &path);
+    struct OpenedFile;
+    void showOpened(const QString &path, const OpenedFile &file);
     void updateRecentFiles();
     // Designs off the GUI thread: afresh, or on a file's chosen values.
     void start(const core::DesignSettings &settings, const Entries &entries);
@@ -163,6 +167,7 @@ private:
     QByteArray opened_text_;
     core::DesignSettings opened_settings_;
     unsigned generation_ = 0;  // a finished design is applied only if no later one was asked for
+    unsigned open_generation_ = 0;  // the same for a file being read
     bool waiting_ = false;  // the latest design asked for has not finished
     bool stale_ = false;
     // What the file on disk holds (the new window's example while untitled): a design that

@@ -202,14 +202,14 @@ public:
         const JsonValue *v = member(key, Kind::array, "a list of numbers");
         if (!v)
             return false;
-        if (v->items.size() < least || v->items.size() > most) {
+        if (v->items().size() < least || v->items().size() > most) {
             fail(path(key) + (least == most ? " must hold " + std::to_string(least)
                                             : " must hold at most " + std::to_string(most)) +
                  " numbers");
             return false;
         }
         out.clear();
-        for (const JsonValue &item : v->items) {
+        for (const JsonValue &item : v->items()) {
             if (item.kind != Kind::number) {
                 fail(path(key) + " must be a list of numbers");
                 return false;
@@ -242,7 +242,7 @@ public:
     // A fault for the first member no one asked for.
     void finish()
     {
-        for (const json::Member &m : object_.members) {
+        for (const json::Member &m : object_.members()) {
             if (std::find(taken_.begin(), taken_.end(), m.key) == taken_.end()) {
                 fail(path(m.key) + " is not a setting this version knows");
                 return;
@@ -309,7 +309,7 @@ void read_setting(ObjectReader &in, const JsonValue &object, const Setting &row,
     }
     case SettingKind::choice:
         if (const JsonValue *v = in.member(row.key, Kind::string, choices_text(row))) {
-            if (const auto value = choice_named(row, v->text))
+            if (const auto value = choice_named(row, v->text()))
                 row.choice.put(s, *value);
             else
                 in.fail(in.path(row.key) + " must be " + choices_text(row));
@@ -320,9 +320,9 @@ void read_setting(ObjectReader &in, const JsonValue &object, const Setting &row,
             row.choice.put(s, v->boolean ? 1 : 0);
         return;
     case SettingKind::resistance:
-        if (const JsonValue *v = object.find(row.key); v && v->kind == Kind::string && choice_named(row, v->text)) {
+        if (const JsonValue *v = object.find(row.key); v && choice_named(row, v->text())) {
             in.member(row.key, Kind::string, "");
-            row.choice.put(s, *choice_named(row, v->text));
+            row.choice.put(s, *choice_named(row, v->text()));
         } else if (const JsonValue *n = in.member(row.key, Kind::number, "a resistance in ohm or \"auto\"")) {
             *row.number.put(s) = n->number;
         }
@@ -332,7 +332,7 @@ void read_setting(ObjectReader &in, const JsonValue &object, const Setting &row,
         return;
     case SettingKind::targets:
         if (const JsonValue *v = in.member(row.key, Kind::object, "an object of codes and voltages: {\"A\":12}")) {
-            for (const json::Member &m : v->members) {
+            for (const json::Member &m : v->members()) {
                 const auto code = code_of_letters(m.key);
                 if (!code) {
                     in.fail(in.path(row.key) + ": " + json::string(m.key) + " is not a code of switches A to D in order");
@@ -349,13 +349,13 @@ void read_setting(ObjectReader &in, const JsonValue &object, const Setting &row,
     case SettingKind::stock:
         if (const JsonValue *v = in.member(row.key, Kind::array, "a list of value texts")) {
             std::vector<std::string> stock;
-            for (const JsonValue &item : v->items) {
+            for (const JsonValue &item : v->items()) {
                 // One value a text: a line break or a comment inside would make it two or none.
-                if (item.kind != Kind::string || item.text.find_first_of("\n\r#") != std::string::npos) {
+                if (item.kind != Kind::string || item.text().find_first_of("\n\r#") != std::string_view::npos) {
                     in.fail(in.path(row.key) + " must be a list of value texts such as \"4.7\"");
                     return;
                 }
-                stock.push_back(item.text);
+                stock.emplace_back(item.text());
             }
             s.stock = std::move(stock);
         }
@@ -378,13 +378,13 @@ std::optional<std::string> read_section(const JsonValue &object, Section section
 std::optional<std::string> read_entries(const JsonValue &list, const DesignSettings &s,
                                         std::array<std::string, entry_count> &texts)
 {
-    if (list.kind != Kind::array || list.items.size() != texts.size())
+    if (list.kind != Kind::array || list.items().size() != texts.size())
         return std::string("entries must be a list of six texts, R1 to RD");
     SwitchCode used = 0;
     for (const Target &t : all_targets(design_request(s)))
         used |= t.code;
     for (std::size_t k = 0; k < texts.size(); ++k) {
-        const JsonValue &item = list.items[k];
+        const JsonValue &item = list.items()[k];
         const EntryInfo &entry = entries[k];
         const std::string name(entry.name);
         // A switch no target closes has nothing fitted: null, or the text once written there.
@@ -396,15 +396,15 @@ std::optional<std::string> read_entries(const JsonValue &list, const DesignSetti
         if (item.kind != Kind::string)
             return "entries: " + name + " must be a text" +
                    (k >= 2 ? std::string(", or null where no target closes its switch") : std::string());
-        const double ohm = read_resistance(item.text);
+        const double ohm = read_resistance(item.text());
         if (!entry.range.accepts(ohm))
-            return "entries: " + name + " " + json::string(item.text) + " reads as " + shortest(ohm) +
+            return "entries: " + name + " " + json::string(item.text()) + " reads as " + shortest(ohm) +
                    "; an entry must lie from " + plain(entry.range.lower) + " to " +
                    plain(entry.range.upper) + " ohm";
         if (k == 0 && s.r1 && ohm != *s.r1)
-            return "entries: R1 " + json::string(item.text) + " is not design.r1, " + shortest(*s.r1);
+            return "entries: R1 " + json::string(item.text()) + " is not design.r1, " + shortest(*s.r1);
         if (fitted)
-            texts[k] = item.text;
+            texts[k] = item.text();
     }
     if (std::holds_alternative<Unreachable>(design_with(design_request(s), texts)))
         return std::string("entries are given for targets that cannot be met");
@@ -595,7 +595,7 @@ std::variant<DesignDocument, DocumentError> read_design_file(std::string_view te
     if (const auto *e = std::get_if<json::Error>(&parsed))
         return DocumentError{"not valid JSON at line " + std::to_string(e->line) + ", column " +
                              std::to_string(e->column) + ": " + e->reason};
-    const JsonValue &top = std::get<JsonValue>(parsed);
+    const JsonValue &top = std::get<json::Document>(parsed).top;
     if (top.kind != Kind::object)
         return DocumentError{"this is not a Kavrel design file: it is not a JSON object"};
     if (auto fault = version_fault(top.find("kavrel_design")))

@@ -3,8 +3,14 @@
 #include "calculation/fixed_text.h"
 #include "calculation/decimal_to_double.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <type_traits>
+#include <vector>
 
 namespace kavrel::core::json {
 
@@ -17,6 +23,13 @@ std::string two_hex(unsigned char byte)
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A byte that stands for itself inside a JSON string.
+bool plain_ascii(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+}
 
 void append_utf8(std::string &out, char32_t code)
 {
@@ -37,12 +50,110 @@ void append_utf8(std::string &out, char32_t code)
     }
 }
 
-// One pass over the text; the first fault ends it, with where it was found.
+// A document's storage is given back whole, without a destructor run for each value in it.
+static_assert(std::is_trivially_destructible_v<Value> && std::is_trivially_copyable_v<Member>);
+
+// Which keys an object has had so far, so that each new one is checked in constant time: a
+// document of a megabyte can hold a hundred thousand keys in one object. The members are
+// named by their place on the parser's stack, which survives the stack's growth. A small
+// object, the usual kind, is searched through instead, since an index would cost more than
+// it saves.
+class KeyIndex {
+public:
+    KeyIndex(const std::vector<Member> &members, std::size_t first) : members_(members), first_(first) {}
+
+    // False if the last member's key is one of those of this object before it.
+    bool add_last()
+    {
+        const std::size_t last = members_.size() - 1;
+        const std::size_t count = last - first_ + 1;
+        if (count <= indexed_from) {
+            for (std::size_t k = first_; k < last; ++k) {
+                if (members_[k].key == members_[last].key)
+                    return false;
+            }
+            if (count == indexed_from) {
+                slots_.assign(4 * indexed_from, Slot{});
+                for (std::size_t k = first_; k <= last; ++k)
+                    place(Slot{hash(members_[k].key), static_cast<std::uint32_t>(k - first_ + 1)});
+            }
+            return true;
+        }
+        if (2 * count > slots_.size())
+            grow();
+        return insert(last);
+    }
+
+private:
+    static constexpr std::size_t indexed_from = 16;  // members searched through before indexing
+
+    // A member by its hash and its place after first_ plus one; 0 for an empty slot. The hash
+    // is kept, so a search compares keys only where the hashes are equal: the members are far
+    // apart in memory, and each look at one would be a cache miss.
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t place = 0;
+    };
+
+    static std::uint32_t hash(std::string_view key) noexcept
+    {
+        return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
+    }
+
+    // Open addressing in a table at most half full, so a search ends after a slot or two.
+    bool insert(std::size_t k)
+    {
+        const std::string_view key = members_[k].key;
+        const Slot slot{hash(key), static_cast<std::uint32_t>(k - first_ + 1)};
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = slot.hash & mask;; at = (at + 1) & mask) {
+            if (slots_[at].place == 0) {
+                slots_[at] = slot;
+                return true;
+            }
+            if (slots_[at].hash == slot.hash && members_[first_ + slots_[at].place - 1].key == key)
+                return false;
+        }
+    }
+
+    void place(Slot slot)
+    {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = slot.hash & mask;
+        while (slots_[at].place != 0)
+            at = (at + 1) & mask;
+        slots_[at] = slot;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(2 * slots_.size());
+        old.swap(slots_);
+        for (const Slot &slot : old) {
+            if (slot.place != 0)
+                place(slot);
+        }
+    }
+
+    const std::vector<Member> &members_;
+    std::size_t first_;
+    std::vector<Slot> slots_;
+};
+
+}  // namespace
+
+// One pass over the text; the first fault ends it, with where it was found. The children of
+// the arrays and objects being read wait on two stacks, and each container's are moved into
+// the document's storage in one piece when it closes, so a document is a few large blocks
+// rather than a small allocation for every value.
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_(text) {}
+    explicit Parser(std::string_view text)
+        : text_(text), storage_(std::make_unique<std::pmr::monotonic_buffer_resource>(text.size() + 256))
+    {
+    }
 
-    std::variant<Value, Error> document()
+    std::variant<Document, Error> document()
     {
         Value v;
         skip_space();
@@ -53,7 +164,7 @@ public:
             fail("text after the end of the document");
             return error_;
         }
-        return v;
+        return Document{std::move(storage_), v};
     }
 
 private:
@@ -72,6 +183,31 @@ private:
         }
         error_ = Error{line, at_ - start + 1, std::move(reason)};
         return false;
+    }
+
+    static void set(Value &v, const void *data, std::size_t size)
+    {
+        v.data_ = data;
+        v.size_ = static_cast<std::uint32_t>(size);
+    }
+
+    // The values from first to the top of stack, moved into the document's storage.
+    template <typename T> std::span<const T> keep(std::vector<T> &stack, std::size_t first)
+    {
+        const std::size_t n = stack.size() - first;
+        T *kept = static_cast<T *>(storage_->allocate(n * sizeof(T), alignof(T)));
+        std::uninitialized_copy(stack.begin() + static_cast<std::ptrdiff_t>(first), stack.end(), kept);
+        stack.resize(first);
+        return {kept, n};
+    }
+
+    std::string_view keep(std::string_view text)
+    {
+        if (text.empty())
+            return {};
+        char *kept = static_cast<char *>(storage_->allocate(text.size(), 1));
+        std::copy(text.begin(), text.end(), kept);
+        return {kept, text.size()};
     }
 
     void skip_space()
@@ -105,12 +241,22 @@ private:
         switch (text_[at_]) {
         case '{': return object(v, depth + 1);
         case '[': return array(v, depth + 1);
-        case '"': v.kind = Value::Kind::string; return string_literal(v.text);
+        case '"': return string_value(v);
         case 't': v.kind = Value::Kind::boolean; v.boolean = true; return word("true");
         case 'f': v.kind = Value::Kind::boolean; v.boolean = false; return word("false");
         case 'n': v.kind = Value::Kind::null; return word("null");
         default: return number_literal(v);
         }
+    }
+
+    bool string_value(Value &v)
+    {
+        v.kind = Value::Kind::string;
+        std::string_view text;
+        if (!string_literal(text))
+            return false;
+        set(v, text.data(), text.size());
+        return true;
     }
 
     bool object(Value &v, int depth)
@@ -122,28 +268,36 @@ private:
         skip_space();
         if (take('}'))
             return true;
+        const std::size_t first = members_.size();
+        KeyIndex keys(members_, first);
         for (;;) {
             skip_space();
-            Member m;
             if (at_ >= text_.size() || text_[at_] != '"')
                 return fail("an object's key must be a string");
             const std::size_t key_at = at_;
-            if (!string_literal(m.key))
+            std::string_view key;
+            if (!string_literal(key))
                 return false;
-            if (v.find(m.key)) {
+            const std::size_t place = members_.size();
+            members_.push_back(Member{key, {}});
+            if (!keys.add_last()) {
                 at_ = key_at;
-                return fail("the key " + string(m.key) + " appears twice");
+                return fail("the key " + string(key) + " appears twice");
             }
             skip_space();
             if (!take(':'))
                 return fail("':' expected after an object's key");
             skip_space();
-            if (!value(m.value, depth))
+            Value member;
+            if (!value(member, depth))
                 return false;
-            v.members.push_back(std::move(m));
+            members_[place].value = member;
             skip_space();
-            if (take('}'))
+            if (take('}')) {
+                const auto kept = keep(members_, first);
+                set(v, kept.data(), kept.size());
                 return true;
+            }
             if (!take(','))
                 return fail("',' or '}' expected in an object");
         }
@@ -158,15 +312,19 @@ private:
         skip_space();
         if (take(']'))
             return true;
+        const std::size_t first = items_.size();
         for (;;) {
             skip_space();
             Value item;
             if (!value(item, depth))
                 return false;
-            v.items.push_back(std::move(item));
+            items_.push_back(item);
             skip_space();
-            if (take(']'))
+            if (take(']')) {
+                const auto kept = keep(items_, first);
+                set(v, kept.data(), kept.size());
                 return true;
+            }
             if (!take(','))
                 return fail("',' or ']' expected in an array");
         }
@@ -222,15 +380,18 @@ private:
         return true;
     }
 
-    bool string_literal(std::string &out)
+    bool string_literal(std::string_view &kept)
     {
         ++at_;  // the opening quote
+        std::string &out = scratch_;
+        out.clear();
         for (;;) {
             if (at_ >= text_.size())
                 return fail("the document ends inside a string");
             const auto byte = static_cast<unsigned char>(text_[at_]);
             if (byte == '"') {
                 ++at_;
+                kept = keep(out);
                 return true;
             }
             if (byte == '\\') {
@@ -239,6 +400,12 @@ private:
                     return false;
             } else if (byte < 0x20) {
                 return fail("a control character inside a string");
+            } else if (byte < 0x80) {
+                // A run of plain ASCII is taken whole rather than byte by byte.
+                const std::size_t from = at_;
+                while (at_ < text_.size() && plain_ascii(text_[at_]))
+                    ++at_;
+                out += text_.substr(from, at_ - from);
             } else {
                 const std::size_t length = utf8_sequence(text_.substr(at_));
                 if (length == 0)
@@ -292,21 +459,42 @@ private:
     std::size_t at_ = 0;
     bool failed_ = false;
     Error error_{};
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> storage_;
+    std::vector<Value> items_;     // the items of the arrays still open, innermost last
+    std::vector<Member> members_;  // the same for objects
+    std::string scratch_;          // the string being read, unescaped
 };
 
-}  // namespace
+
+std::string_view Value::text() const noexcept
+{
+    return kind == Kind::string ? std::string_view(static_cast<const char *>(data_), size_) : std::string_view();
+}
+
+std::span<const Value> Value::items() const noexcept
+{
+    return kind == Kind::array ? std::span(static_cast<const Value *>(data_), size_) : std::span<const Value>();
+}
+
+std::span<const Member> Value::members() const noexcept
+{
+    return kind == Kind::object ? std::span(static_cast<const Member *>(data_), size_)
+                                : std::span<const Member>();
+}
 
 const Value *Value::find(std::string_view key) const noexcept
 {
-    for (const Member &m : members) {
+    for (const Member &m : members()) {
         if (m.key == key)
             return &m.value;
     }
     return nullptr;
 }
 
-std::variant<Value, Error> parse(std::string_view text)
+std::variant<Document, Error> parse(std::string_view text)
 {
+    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+        return Error{1, 1, "a document of more than 4 GiB"};
     return Parser(text).document();
 }
 

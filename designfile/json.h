@@ -14,33 +14,55 @@
 //   1e999                      -> error: a number beyond the range of a double
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 namespace kavrel::core::json {
 
 inline constexpr int max_depth = 64;  // far beyond any document of ours; keeps the stack bounded
 
 struct Member;
+class Parser;
 
-struct Value {
-    enum class Kind { null, boolean, number, string, array, object };
+// One value of a parsed document. Its texts and children live in the document's storage, so a
+// Value is only valid while the Document it came from is. Small, since a document of a megabyte
+// can hold half a million of them.
+class Value {
+public:
+    enum class Kind : unsigned char { null, boolean, number, string, array, object };
+
     Kind kind = Kind::null;
     bool boolean = false;
     double number = 0;
-    std::string text;             // for a string
-    std::vector<Value> items;     // for an array
-    std::vector<Member> members;  // for an object, in the order written
+
+    std::string_view text() const noexcept;       // a string's, empty for any other kind
+    std::span<const Value> items() const noexcept;    // an array's, empty for any other kind
+    std::span<const Member> members() const noexcept; // an object's in the order written, or none
 
     // The member named key of an object, or nullptr.
     const Value *find(std::string_view key) const noexcept;
+
+private:
+    friend class Parser;
+    std::uint32_t size_ = 0;      // of the text, the items or the members
+    const void *data_ = nullptr;  // where they are, in the document's storage
 };
 
 struct Member {
-    std::string key;
+    std::string_view key;
     Value value;
+};
+
+// A parsed document: its top value and the one block of storage every value of it is kept in,
+// given back whole when the document goes (a megabyte of JSON can hold half a million values).
+struct Document {
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> storage;
+    Value top;
 };
 
 struct Error {
@@ -49,7 +71,7 @@ struct Error {
     std::string reason;
 };
 
-std::variant<Value, Error> parse(std::string_view text);
+std::variant<Document, Error> parse(std::string_view text);
 
 // A number for JSON: the shortest text that reads back as the same double, or null where
 // JSON has no number (infinity, not-a-number).

@@ -34,6 +34,39 @@ QByteArray edited(const char *from, const char *to)
     return text.replace(at, static_cast<qsizetype>(qstrlen(from)), to);
 }
 
+// The value written back compactly: the reader's whole tree, keys and order included.
+std::string written(const json::Value &v)
+{
+    switch (v.kind) {
+    case json::Value::Kind::null: return "null";
+    case json::Value::Kind::boolean: return v.boolean ? "true" : "false";
+    case json::Value::Kind::number: return json::number(v.number);
+    case json::Value::Kind::string: return json::string(v.text());
+    case json::Value::Kind::array: {
+        std::string out = "[";
+        for (const json::Value &item : v.items())
+            out += (out.size() > 1 ? "," : "") + written(item);
+        return out + "]";
+    }
+    case json::Value::Kind::object: {
+        std::string out = "{";
+        for (const json::Member &m : v.members())
+            out += (out.size() > 1 ? "," : "") + json::string(m.key) + ":" + written(m.value);
+        return out + "}";
+    }
+    }
+    return {};
+}
+
+// An object of count keys "<prefix>0".. with each key's number as its value, and then tail.
+QByteArray keys(const char *prefix, int count, const QByteArray &tail = {})
+{
+    QByteArray out = "{";
+    for (int k = 0; k < count; ++k)
+        out += (k ? "," : "") + ('"' + QByteArray(prefix) + QByteArray::number(k) + "\":") + QByteArray::number(k);
+    return out + tail + "}";
+}
+
 }  // namespace
 
 class TestDesignFile : public QObject {
@@ -42,6 +75,8 @@ class TestDesignFile : public QObject {
 private slots:
     void json_data();
     void json();
+    void duplicateKeys_data();
+    void duplicateKeys();
     void roundTrip_data();
     void roundTrip();
     void refused_data();
@@ -82,13 +117,49 @@ void TestDesignFile::json()
     QFETCH(QByteArray, text);
     QFETCH(bool, valid);
     const auto parsed = json::parse(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-    QCOMPARE(std::holds_alternative<json::Value>(parsed), valid);
+    QCOMPARE(std::holds_alternative<json::Document>(parsed), valid);
     if (valid && QByteArray(QTest::currentDataTag()) == "escapes and a surrogate pair") {
-        const auto &s = std::get<json::Value>(parsed).items[0].text;
+        const std::string s(std::get<json::Document>(parsed).top.items()[0].text());
         QCOMPARE(QByteArray::fromStdString(s), QByteArray("\"\\/\b\f\n\r\t\xc3\xa9\xf0\x9f\x98\x80"));
     }
     if (const auto *e = std::get_if<json::Error>(&parsed))
         QVERIFY(e->line >= 1 && e->column >= 1 && !e->reason.empty());
+}
+
+// Keys are told apart after unescaping, within each object alone, however many an object has
+// (a long object is indexed rather than searched through).
+void TestDesignFile::duplicateKeys_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("twice");  // the key written twice, or empty for a document read
+    QTest::newRow("a thousand keys, all different") << keys("k", 1000) << QByteArray();
+    QTest::newRow("the last of a thousand keys repeats the first")
+        << keys("k", 1000, R"(,"k0":1)") << QByteArray(R"("k0")");
+    QTest::newRow("the seventeenth key repeats the sixteenth")
+        << keys("k", 16, R"(,"k15":1)") << QByteArray(R"("k15")");
+    QTest::newRow("the same key once escaped") << QByteArray(R"({"ab":1,"\u0061b":2})") << QByteArray(R"("\u0061b")");
+    QTest::newRow("the same keys in sibling objects")
+        << "[" + keys("k", 40) + "," + keys("k", 40) + "]" << QByteArray();
+    QTest::newRow("an object's keys again in an object inside it")
+        << keys("k", 30, "," + ("\"inner\":" + keys("k", 30))) << QByteArray();
+    QTest::newRow("a key twice after a long object inside")
+        << keys("k", 20, "," + ("\"inner\":" + keys("k", 50)) + R"(,"k19":0)") << QByteArray(R"("k19")");
+}
+
+void TestDesignFile::duplicateKeys()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, twice);
+    const auto parsed = json::parse(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    if (twice.isEmpty()) {
+        QVERIFY(std::holds_alternative<json::Document>(parsed));
+        QCOMPARE(QByteArray::fromStdString(written(std::get<json::Document>(parsed).top)), text);
+        return;
+    }
+    QVERIFY(std::holds_alternative<json::Error>(parsed));
+    const auto &e = std::get<json::Error>(parsed);
+    QVERIFY2(e.reason.find("twice") != std::string::npos, e.reason.c_str());
+    QCOMPARE(e.column, static_cast<std::size_t>(text.lastIndexOf(twice) + 1));
 }
 
 void TestDesignFile::roundTrip_data()

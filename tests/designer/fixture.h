@@ -39,6 +39,14 @@ struct Fixture {
         QTest::keyClicks(field, text);
     }
 
+    // Opens path as the window does, off its thread; whether the file was taken.
+    bool open(const QString &path)
+    {
+        QSignalSpy finished(&window, &kavrel::designer::MainWindow::openFinished);
+        window.openFile(path);
+        return finished.wait(5000) && finished.size() == 1 && finished[0][0].toBool();
+    }
+
     bool design()
     {
         if (!active)

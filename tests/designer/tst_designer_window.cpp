@@ -260,7 +260,7 @@ void TestDesignerWindow::saveThenOpenKeepsEveryField()
     QVERIFY(!f.window.isWindowModified());
 
     Fixture g;
-    QVERIFY(g.window.openFile(first));
+    QVERIFY(g.open(first));
     QTRY_VERIFY(g.window.analysis().has_value());
     QVERIFY(!g.window.isWindowModified());
     QVERIFY(g.window.windowTitle().startsWith("round.kavrel.json"));
@@ -318,8 +318,8 @@ void TestDesignerWindow::refusedFileChangesNothing()
     const auto before = std::get<kavrel::core::DesignSettings>(f.window.inputs()->settings());
     const auto rows = f.window.stepsModel()->table().rows.size();
     FifoWatchdog watchdog(path);
-    QVERIFY(!f.window.openFile(path));
-    QVERIFY2(!watchdog.finish(), "the window waited on the file");
+    QVERIFY(!f.open(path));
+    QVERIFY2(!watchdog.finish(), "the reader waited on the file");
     QCOMPARE(f.problems.size(), 1);
     QVERIFY2(f.problems[0].text.contains(reason), qPrintable(f.problems[0].text));
     QVERIFY(f.problems[0].text.startsWith(QFileInfo(path).fileName() + ": "));
@@ -465,7 +465,7 @@ void TestDesignerWindow::cancelledOpenSavesTheFileAsItWas()
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return Unmet{"cancelled"};
     };
-    QVERIFY(f.window.openFile(path));
+    QVERIFY(f.open(path));
     QVERIFY(f.window.busy());
     f.window.cancelDesign();
     QVERIFY(!f.window.analysis());
@@ -527,7 +527,7 @@ void TestDesignerWindow::boardsAndHeat()
     QVERIFY(text.contains("\"board\":{\"switch_ron\":0,\"vin\":[16,18],\"load_ma\":500,"));
     QVERIFY(text.contains("\"monte_carlo\":{\"boards\":20000,\"seed\":1,\"distribution\":\"normal\",\"band_pct\":1}"));
     Fixture g;
-    QVERIFY(g.window.openFile(path));
+    QVERIFY(g.open(path));
     QTRY_VERIFY(g.window.analysis().has_value());
     QCOMPARE(g.window.stepsModel()->table().rows[0][column("mc_mean")].value, t.rows[0][column("mc_mean")].value);
 }
@@ -544,7 +544,7 @@ void TestDesignerWindow::plotDataOfTheBenchSupply()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
     file.close();
     Fixture f;
-    QVERIFY(f.window.openFile(path));
+    QVERIFY(f.open(path));
     QTRY_VERIFY(f.window.analysis().has_value());
     const PlotData &data = f.window.plot()->data();
     QCOMPARE(data.codes.size(), std::size_t(5));

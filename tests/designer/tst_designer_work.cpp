@@ -186,7 +186,7 @@ void TestDesignerWork::designChangingNothingLeavesItUnmodified()
     const QString path = dir_.filePath("untouched.kavrel.json");
     QVERIFY(f.window.saveFile(path));
     Fixture g;
-    QVERIFY(g.window.openFile(path));
+    QVERIFY(g.open(path));
     QTRY_VERIFY(g.window.analysis().has_value());
     QVERIFY(g.design());
     QVERIFY(!g.window.isWindowModified());  // the same values the file holds

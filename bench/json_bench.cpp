@@ -1,0 +1,201 @@
+// The design file's JSON reader on the hardest documents of the largest size a design file may
+// have: many keys in one object (read, and refused for a key written twice at the very end),
+// many small objects, nesting as deep as allowed (and once too deep), one long string of
+// plain and of escaped text, one long number. Each is read the way the designer and
+// kavrel-calc read a file (goal: under 20 ms), next to the time to merely look at each of
+// its bytes once, measured in the same run, so a reader that stops being linear shows as a
+// ratio that grows with the size.
+
+#include "designfile/design_file.h"
+#include "designfile/json.h"
+#include "median_reporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using kavrel::core::design_file_max_bytes;
+namespace json = kavrel::core::json;
+
+constexpr double goal_ms = 20;
+
+// Repeats piece between head and tail for as long as the whole stays within the limit.
+std::string filled(std::string head, const std::function<std::string(std::size_t)> &piece,
+                   const std::string &tail)
+{
+    std::string text = std::move(head);
+    for (std::size_t k = 0;; ++k) {
+        std::string next = k ? "," : "";
+        next += piece(k);
+        if (text.size() + next.size() + tail.size() > design_file_max_bytes)
+            break;
+        text += next;
+    }
+    return text + tail;
+}
+
+std::string many_keys()
+{
+    return filled("{", [](std::size_t k) { return "\"k" + std::to_string(k) + "\":0"; }, "}");
+}
+
+std::string many_keys_last_twice()
+{
+    std::string text = many_keys();
+    text.resize(text.size() - 1);
+    text.resize(text.rfind(','));
+    return text + ",\"k0\":1}";
+}
+
+std::string small_objects()
+{
+    return filled("[", [](std::size_t) { return std::string("{\"a\":0,\"b\":[1],\"c\":{}}"); }, "]");
+}
+
+std::string nested(int depth)
+{
+    return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+}
+
+std::string deep_nesting()
+{
+    return filled("[", [](std::size_t) { return nested(json::max_depth - 1); }, "]");
+}
+
+std::string too_deep_at_end()
+{
+    std::string text = deep_nesting();
+    text.resize(text.size() - 1);
+    text.resize(text.rfind(','));
+    return text + "," + nested(json::max_depth) + "]";
+}
+
+std::string long_string(const std::string &unit)
+{
+    std::string text = "[\"";
+    while (text.size() + unit.size() + 2 <= design_file_max_bytes)
+        text += unit;
+    return text + "\"]";
+}
+
+std::string long_number()
+{
+    std::string text = "[1.";
+    text.append(design_file_max_bytes - text.size() - 3, '3');
+    return text + "e2]";
+}
+
+struct Shape {
+    const char *name;
+    std::string text;
+};
+
+const std::vector<Shape> &shapes()
+{
+    static const std::vector<Shape> all{
+        {"many_keys", many_keys()},
+        {"many_keys_last_twice", many_keys_last_twice()},
+        {"small_objects", small_objects()},
+        {"deep_nesting", deep_nesting()},
+        {"too_deep_at_end", too_deep_at_end()},
+        {"long_plain_string", long_string("abcdefgh")},
+        {"long_escaped_string", long_string("\\u00e9\\n\xc3\xa9\\\"")},
+        {"long_number", long_number()},
+    };
+    return all;
+}
+
+// The floor: every byte looked at once, as any reader must.
+void scan_bytes(benchmark::State &state, const std::string *text)
+{
+    for (auto _ : state) {
+        std::size_t structural = 0;
+        for (const char c : *text)
+            structural += c == '"' || c == ',' || c == ':' || c == '{' || c == '[';
+        benchmark::DoNotOptimize(structural);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(text->size()));
+}
+
+// As a file is opened: the whole design file reader, which parses first and refuses the
+// document for its JSON or for not being a design.
+void read_design(benchmark::State &state, const std::string *text)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kavrel::core::read_design_file(*text));
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(text->size()));
+}
+
+class RatioReporter : public kavrel::bench::MedianReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        std::vector<Run> shown = runs;
+        for (Run &run : shown) {
+            const double ns = median_ns(run);
+            if (ns < 0)
+                continue;
+            const std::string name = run.run_name.function_name;
+            ns_[name] = ns;
+            if (name.rfind("read/", 0) == 0) {
+                const auto floor = ns_.find("scan/" + name.substr(5));
+                if (floor != ns_.end())
+                    run.counters["x_scan"] = benchmark::Counter(ns / floor->second);
+            }
+        }
+        ConsoleReporter::ReportRuns(shown);
+    }
+
+    void summarise() const
+    {
+        bool any = false;
+        for (const Shape &shape : shapes()) {
+            const auto read_ns = ns_.find(std::string("read/") + shape.name);
+            const auto scan_ns = ns_.find(std::string("scan/") + shape.name);
+            if (read_ns == ns_.end() || scan_ns == ns_.end())
+                continue;
+            if (!any)
+                std::printf("\nDocuments of up to %zu bytes, read as a design file (goal < %.0f ms):\n",
+                            design_file_max_bytes, goal_ms);
+            any = true;
+            const double ms = read_ns->second / 1e6;
+            std::printf("  %-22s %7.3f ms, %8.1fx the scan of its bytes (%.3f ms) %s\n", shape.name, ms,
+                        read_ns->second / scan_ns->second, scan_ns->second / 1e6,
+                        ms < goal_ms ? "met" : "MISSED");
+        }
+    }
+
+private:
+    std::map<std::string, double> ns_;
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    constexpr int repetitions = 5;
+    for (const Shape &shape : shapes()) {
+        for (const auto &[kind, run] : {std::pair{"scan/", &scan_bytes}, std::pair{"read/", &read_design}}) {
+            benchmark::RegisterBenchmark((kind + std::string(shape.name)).c_str(), run, &shape.text)
+                ->Unit(benchmark::kMillisecond)
+                ->Repetitions(repetitions)
+                ->ReportAggregatesOnly(true);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reporter.summarise();
+    return 0;
+}
