@@ -258,10 +258,10 @@ void MainWindow::createActions()
     file->addSeparator();
     QMenu *exports = file->addMenu(tr("&Export"));
     report_actions_ << exports->addAction(tr("&Report as PDF..."), this, &MainWindow::exportReport);
-    exports->addAction(tr("Plot as &SVG..."), this, [this] { exportPlot(true); });
-    exports->addAction(tr("Plot as &PNG..."), this, [this] { exportPlot(false); });
-    exports->addAction(tr("Table as &CSV..."), this, [this] { exportTable(false); });
-    exports->addAction(tr("Table as &JSON..."), this, [this] { exportTable(true); });
+    exports->addAction(tr("Plot as &SVG..."), this, [this] { exportPlot(PlotFormat::svg); });
+    exports->addAction(tr("Plot as &PNG..."), this, [this] { exportPlot(PlotFormat::png); });
+    exports->addAction(tr("Table as &CSV..."), this, [this] { exportTable(TableFormat::csv); });
+    exports->addAction(tr("Table as &JSON..."), this, [this] { exportTable(TableFormat::json); });
     report_actions_ << file->addAction(tr("&Print..."), QKeySequence::Print, this, &MainWindow::printReport);
     file->addSeparator();
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
@@ -663,8 +663,9 @@ QString MainWindow::chooseExport(const QString &title, const QString &what, cons
     return path;
 }
 
-void MainWindow::exportPlot(bool svg)
+void MainWindow::exportPlot(PlotFormat format)
 {
+    const bool svg = format == PlotFormat::svg;
     const QString path = chooseExport(tr("Export the plot"), QStringLiteral("plot"), svg ? QStringLiteral("svg") : QStringLiteral("png"),
                                       svg ? tr("SVG pictures (*.svg)") : tr("PNG pictures (*.png)"));
     if (path.isEmpty())
@@ -680,8 +681,9 @@ void MainWindow::exportPlot(bool svg)
         reportProblem(tr("Cannot export the plot"), error);
 }
 
-void MainWindow::exportTable(bool as_json)
+void MainWindow::exportTable(TableFormat format)
 {
+    const bool as_json = format == TableFormat::json;
     const auto *model = static_cast<const ResultModel *>(currentView()->model());
     const QString what = currentView() == values_view_ ? QStringLiteral("values")
                          : currentView() == steps_view_ ? QStringLiteral("steps")

@@ -104,12 +104,14 @@ private:
     bool save();
     bool saveAs();
     bool maybeSave();
-    void exportPlot(bool svg);
+    enum class PlotFormat { svg, png };
+    enum class TableFormat { csv, json };
+    void exportPlot(PlotFormat format);
     // Above an exported plot: the design file, the series and values, the spreads, the date.
     QStringList titleBlock() const;
     void exportReport();
     void printReport();
-    void exportTable(bool json);
+    void exportTable(TableFormat format);
     // A path to write from the user, with its extension, in the folder remembered under key.
     QString chooseExport(const QString &title, const QString &what, const QString &extension, const QString &filter);
     void updateStale();
