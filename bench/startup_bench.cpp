@@ -3,9 +3,11 @@
 // MapNotify of its first top-level window, VmRSS read from /proc at that moment, then the
 // program killed. Kavrel is measured against a minimal Qt Widgets program with as many
 // controls (the floor), alternating, in the same run; goals: within 1.1x on both. Kavrel
-// Designer, a larger modern window, is measured against the same floor: within 1.5x in time.
+// Designer, a larger modern window, is measured against the same floor: within 1.3x in time,
+// empty and, with --designer-file, opening a design file as a double click does.
 //
-//   kavrel-bench-startup [--runs N] [--display :N] [--app PATH] [--designer PATH] [--reference PATH]
+//   kavrel-bench-startup [--runs N] [--display :N] [--app PATH] [--designer PATH]
+//                        [--designer-file FILE] [--reference PATH]
 //
 // Two runs of one program differ by a few per cent here; passing the reference as --app shows
 // how much on a given machine.
@@ -33,7 +35,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double goal_ratio = 1.1;
-constexpr double designer_goal_ratio = 1.5;
+constexpr double designer_goal_ratio = 1.3;
 constexpr auto map_timeout = std::chrono::seconds(20);
 
 struct Options {
@@ -42,6 +44,7 @@ struct Options {
     std::string app = KAVREL_APP_PATH;  // empty until the application is part of the build
     std::string designer = KAVREL_DESIGNER_PATH;
     std::string reference = KAVREL_REFERENCE_PATH;
+    std::string designer_file;  // a design the designer opens as it starts, or none
 };
 
 struct Sample {
@@ -137,7 +140,7 @@ public:
         sync();
     }
 
-    std::optional<Sample> measure(const std::string &program)
+    std::optional<Sample> measure(const std::string &program, const std::string &argument = {})
     {
         sync();  // the previous run's Unmap/Destroy must not be taken for this one's Map
         const auto start = Clock::now();
@@ -146,7 +149,10 @@ public:
             quiet_stdio();
             setenv("DISPLAY", display_.c_str(), 1);
             setenv("QT_QPA_PLATFORM", "xcb", 1);
-            execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
+            if (argument.empty())
+                execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
+            else
+                execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char *>(nullptr));
             _exit(127);
         }
         std::optional<Sample> sample;
@@ -203,13 +209,14 @@ template <typename T> T median(std::vector<T> v)
 struct Series {
     std::string name;
     std::string path;
+    std::string argument;
     std::vector<double> ms;
     std::vector<long> rss_kib;
 };
 
 void record(Watcher &watcher, Series &series)
 {
-    const auto sample = watcher.measure(series.path);
+    const auto sample = watcher.measure(series.path, series.argument);
     if (!sample)
         die(series.name + " (" + series.path + ") showed no window");
     series.ms.push_back(sample->ms);
@@ -229,6 +236,8 @@ Options parse(int argc, char **argv)
             o.app = value;
         else if (flag == "--designer")
             o.designer = value;
+        else if (flag == "--designer-file")
+            o.designer_file = value;
         else if (flag == "--reference")
             o.reference = value;
         else
@@ -249,14 +258,16 @@ int main(int argc, char **argv)
     VirtualDisplay display(options.display);
     Watcher watcher(display.connection(), options.display);
 
-    std::vector<Series> series{{"reference", options.reference, {}, {}}};
+    std::vector<Series> series{{"reference", options.reference, {}, {}, {}}};
     if (!options.app.empty())
-        series.push_back({"kavrel", options.app, {}, {}});
+        series.push_back({"kavrel", options.app, {}, {}, {}});
     if (!options.designer.empty())
-        series.push_back({"designer", options.designer, {}, {}});
+        series.push_back({"designer", options.designer, {}, {}, {}});
+    if (!options.designer.empty() && !options.designer_file.empty())
+        series.push_back({"designer+f", options.designer, options.designer_file, {}, {}});
 
     for (Series &s : series) {  // a first start fills the caches; not counted
-        if (!watcher.measure(s.path))
+        if (!watcher.measure(s.path, s.argument))
             die(s.name + " (" + s.path + ") showed no window");
     }
     for (int run = 0; run < options.runs; ++run) {
@@ -288,8 +299,9 @@ int main(int argc, char **argv)
         const double time_ratio = median(s.ms) / median(series[0].ms);
         const double rss_ratio = static_cast<double>(median(s.rss_kib)) /
                                  static_cast<double>(median(series[0].rss_kib));
-        if (s.name == "designer") {
-            std::printf("designer / reference: time %.2fx (goal <= %.1fx) %s, memory %.2fx\n", time_ratio,
+        if (s.name.starts_with("designer")) {
+            std::printf("%s / reference: time %.2fx (goal <= %.1fx) %s, memory %.2fx\n",
+                        s.name == "designer" ? "designer" : "designer with a file", time_ratio,
                         designer_goal_ratio, time_ratio <= designer_goal_ratio ? "met" : "MISSED", rss_ratio);
         } else {
             std::printf("kavrel / reference: time %.2fx, memory %.2fx (goal <= %.1fx on both) %s\n",

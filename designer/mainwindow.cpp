@@ -4,6 +4,7 @@
 #include "helpdialogs.h"
 #include "inputpanel.h"
 #include "partslist.h"
+#include "stepspane.h"
 #include "report.h"
 #include "calculation/fixed_text.h"
 #include "engine/input_file.h"
@@ -61,7 +62,9 @@ const QString design_filter = QObject::tr("Kavrel designs (*.kavrel.json);;All f
 QTableView *table_view(ResultModel *model, const QString &name)
 {
     auto *view = new QTableView;
-    view->setModel(model);
+    view->setModel(new SortedResults(model, false, view));
+    view->setSortingEnabled(true);
+    view->sortByColumn(-1, Qt::AscendingOrder);
     view->setAccessibleName(name);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setAlternatingRowColors(true);
@@ -140,10 +143,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     steps_ = new ResultModel(this);
     plot_table_ = new ResultModel(this);
     values_view_ = table_view(values_, tr("Values"));
-    steps_view_ = table_view(steps_, tr("Steps"));
+    steps_pane_ = new StepsPane(steps_);
+    steps_view_ = steps_pane_->view();
     plot_view_ = table_view(plot_table_, tr("Plot data"));
     tabs_ = new QTabWidget;
-    tabs_->addTab(steps_view_, tr("&Steps"));
+    tabs_->addTab(steps_pane_, tr("&Steps"));
     tabs_->addTab(values_view_, tr("&Values"));
     tabs_->addTab(plot_view_, tr("&Plot data"));
     all_codes_ = new QCheckBox(tr("Show all 16 &codes"));
@@ -612,7 +616,7 @@ void MainWindow::clearResults()
 
 QTableView *MainWindow::currentView() const
 {
-    return qobject_cast<QTableView *>(tabs_->currentWidget());
+    return tabs_->currentWidget() == steps_pane_ ? steps_view_ : qobject_cast<QTableView *>(tabs_->currentWidget());
 }
 
 void MainWindow::openInCalculator()
@@ -621,9 +625,9 @@ void MainWindow::openInCalculator()
         return;
     core::Switches closed{};
     const auto &rows = all_codes_->isChecked() ? analysis_->all_codes : analysis_->rows;
-    const int row = steps_view_->currentIndex().row();
-    if (row >= 0 && row < static_cast<int>(rows.size()))
-        closed = rows[static_cast<std::size_t>(row)].step.switches;
+    const std::vector<int> current = source_rows(steps_view_, true);
+    if (!current.empty() && current.front() < static_cast<int>(rows.size()))
+        closed = rows[static_cast<std::size_t>(current.front())].step.switches;
     // The calculator installed beside this program, or the one on the PATH.
     const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/kavrel");
     const QString on_path = QStandardPaths::findExecutable(QStringLiteral("kavrel"));
@@ -641,11 +645,9 @@ void MainWindow::openInCalculator()
 void MainWindow::copySelection()
 {
     QTableView *view = currentView();
-    const auto *model = static_cast<const ResultModel *>(view->model());
-    std::set<int> chosen;
-    for (const QModelIndex &index : view->selectionModel()->selectedIndexes())
-        chosen.insert(index.row());
-    const std::string text = tab_separated(model->table(), std::vector<int>(chosen.begin(), chosen.end()));
+    const auto *model = static_cast<const SortedResults *>(view->model())->results();
+    const std::vector<int> chosen = source_rows(view);
+    const std::string text = tab_separated(model->table(), chosen);
     QApplication::clipboard()->setText(QString::fromStdString(text));
     status_->setText(chosen.empty() ? tr("Copied the whole table.") : tr("Copied %n row(s).", nullptr, static_cast<int>(chosen.size())));
 }
@@ -684,7 +686,7 @@ void MainWindow::exportPlot(PlotFormat format)
 void MainWindow::exportTable(TableFormat format)
 {
     const bool as_json = format == TableFormat::json;
-    const auto *model = static_cast<const ResultModel *>(currentView()->model());
+    const auto *model = static_cast<const SortedResults *>(currentView()->model())->results();
     const QString what = currentView() == values_view_ ? QStringLiteral("values")
                          : currentView() == steps_view_ ? QStringLiteral("steps")
                                                         : QStringLiteral("plot-data");

@@ -26,6 +26,7 @@ namespace kavrel::designer {
 
 class InputPanel;
 class PartsList;
+class StepsPane;
 class PlotWidget;
 class ResultModel;
 
@@ -53,6 +54,7 @@ public:
     ResultModel *stepsModel() const { return steps_; }
     ResultModel *plotModel() const { return plot_table_; }
     QTableView *stepsView() const { return steps_view_; }
+    StepsPane *stepsPane() const { return steps_pane_; }
     QAction *designAction() const { return design_action_; }
     QAction *cancelAction() const { return cancel_action_; }
     QAction *calculatorAction() const { return calculator_action_; }
@@ -136,6 +138,7 @@ private:
     ResultModel *steps_;
     ResultModel *plot_table_;
     QTableView *values_view_;
+    StepsPane *steps_pane_;
     QTableView *steps_view_;
     QTableView *plot_view_;
     QTabWidget *tabs_;

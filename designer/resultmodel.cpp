@@ -1,6 +1,11 @@
 #include "resultmodel.h"
 
+#include <QApplication>
 #include <QBrush>
+#include <QIcon>
+#include <QStyle>
+
+#include <charconv>
 #include <QColor>
 
 namespace kavrel::designer {
@@ -48,7 +53,22 @@ QVariant ResultModel::data(const QModelIndex &index, int role) const
             return QBrush(QColor(0x90, 0x90, 0x90));
         return cell.warning ? QVariant(QBrush(QColor(0xc0, 0x28, 0x18))) : QVariant();
     case Qt::ToolTipRole:
-        return cell.warning ? QVariant(QString::fromStdString(cell.shown)) : QVariant();
+        return cell.warning ? QVariant(QString::fromStdString(cell.shown).replace(QStringLiteral("; "), QStringLiteral("\n")))
+                            : QVariant();
+    case Qt::DecorationRole:
+        if (cell.warning && !cell.number && table_.keys[static_cast<std::size_t>(index.column())] == "warnings")
+            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        return {};
+    case Qt::UserRole: {
+        // What a column sorts by: the figure itself, not its text ("9" before "12").
+        if (cell.number && !cell.value.empty()) {
+            double v = 0;
+            const char *end = cell.value.data() + cell.value.size();
+            if (std::from_chars(cell.value.data(), end, v).ptr == end)
+                return v;
+        }
+        return QString::fromStdString(cell.shown);
+    }
     default:
         return {};
     }

@@ -623,7 +623,7 @@ void TestDesignerWindow::openInCalculator()
         arguments = a;
         return true;
     };
-    f.window.stepsView()->setCurrentIndex(f.window.stepsModel()->index(2, 0));  // AB
+    f.window.stepsView()->setCurrentIndex(f.window.stepsView()->model()->index(2, 1));  // AB
     f.window.calculatorAction()->trigger();
     QVERIFY(program.endsWith("kavrel"));
     QCOMPARE(arguments, (QStringList{"--r1=220", "--r2=2200", "--ra=13000", "--rb=5100", "--rc=1300", "--rd=820",

@@ -6,6 +6,7 @@
 
 #include "designer/inputpanel.h"
 #include "designer/partslist.h"
+#include "designer/stepspane.h"
 #include "designer/plotwidget.h"
 #include "designer/resultmodel.h"
 
@@ -15,6 +16,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QTableView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -54,6 +57,9 @@ private slots:
     void firstWindowFitsTheScreen();
     void calculatorNotFoundSaysWhereItLooked();
     void partsListAtAGlance_data();
+    void stepsSortByFigures_data();
+    void stepsSortByFigures();
+    void stepsColumnsFrozenChosenRemembered();
     void partsListAtAGlance();
 
 private:
@@ -313,6 +319,78 @@ void TestDesignerWork::partsListAtAGlance()
         QCOMPARE(t.rows[k][2].shown, f.window.analysis()->design.values[k].text);
     QVERIFY(f.window.parts()->isVisible() && f.window.plot()->isVisible());
     QVERIFY(f.window.parts()->summaryText().contains("Worst step error"));
+}
+
+void TestDesignerWork::stepsSortByFigures_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::addColumn<QStringList>("codes");  // the row headings, top to bottom
+    // As text, "12" and "13.75" would come before "3.3".
+    QTest::newRow("target, lowest first") << "target" << Qt::AscendingOrder << QStringList{"ABCD", "ABC", "AB", "A", "none"};
+    QTest::newRow("target, highest first") << "target" << Qt::DescendingOrder << QStringList{"none", "A", "AB", "ABC", "ABCD"};
+    // -0.49, 0, +0.66, +0.92, +1.27: a sign is not a letter.
+    QTest::newRow("error, lowest first") << "error_pct" << Qt::AscendingOrder << QStringList{"A", "none", "AB", "ABC", "ABCD"};
+}
+
+void TestDesignerWork::stepsSortByFigures()
+{
+    QFETCH(QString, key);
+    QFETCH(Qt::SortOrder, order);
+    QFETCH(QStringList, codes);
+    Fixture f;
+    QVERIFY(f.design());
+    QTableView *view = f.window.stepsView();
+    const auto &keys = f.window.stepsModel()->table().keys;
+    const auto column = static_cast<int>(std::find(keys.begin(), keys.end(), key.toStdString()) - keys.begin());
+    view->sortByColumn(column, order);
+    QStringList shown;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        shown << view->model()->headerData(r, Qt::Vertical).toString();
+    QCOMPARE(shown, codes);
+    // The row picked is the code shown there, for Open in Kavrel and Copy alike.
+    view->setCurrentIndex(view->model()->index(0, column));
+    const std::vector<int> picked = source_rows(view, true);
+    QCOMPARE(picked.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(f.window.stepsModel()->table().rows[static_cast<std::size_t>(picked[0])][0].shown),
+             codes.first());
+}
+
+void TestDesignerWork::stepsColumnsFrozenChosenRemembered()
+{
+    QSettings().remove("stepsColumns");
+    auto shown_keys = [](Fixture &f) {
+        QStringList out;
+        const auto &keys = f.window.stepsModel()->table().keys;
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            if (!f.window.stepsView()->isColumnHidden(static_cast<int>(k)))
+                out << QString::fromStdString(keys[k]);
+        }
+        return out;
+    };
+    {
+        Fixture f;
+        QVERIFY(f.design());
+        // The code is the row heading, which stays put as the columns scroll.
+        QVERIFY(f.window.stepsView()->verticalHeader()->isVisible());
+        QCOMPARE(f.window.stepsView()->model()->headerData(4, Qt::Vertical).toString(), QString("ABCD"));
+        QCOMPARE(shown_keys(f), (QStringList{"target", "error_pct", "vout", "vout_min", "vout_max", "warnings"}));
+        // Warnings: an icon, the words in a tool tip, and in full below for the current row.
+        const auto &keys = f.window.stepsModel()->table().keys;
+        const auto warnings = static_cast<int>(std::find(keys.begin(), keys.end(), "warnings") - keys.begin());
+        const QModelIndex cell = f.window.stepsView()->model()->index(1, warnings);
+        QVERIFY(!cell.data(Qt::DecorationRole).isNull());
+        QVERIFY(cell.data(Qt::ToolTipRole).toString().contains("minimum load"));
+        f.window.stepsView()->setCurrentIndex(cell);
+        QVERIFY2(f.window.stepsPane()->details().startsWith("A: divider"), qPrintable(f.window.stepsPane()->details()));
+        f.window.stepsPane()->setColumnShown("vout_min", false);
+        f.window.stepsPane()->setColumnShown("radj", true);
+        QVERIFY(shown_keys(f).contains("radj") && !shown_keys(f).contains("vout_min"));
+    }
+    Fixture g;  // the next window keeps the choice
+    QVERIFY(g.design());
+    QVERIFY(shown_keys(g).contains("radj") && !shown_keys(g).contains("vout_min"));
+    QSettings().remove("stepsColumns");
 }
 
 QTEST_MAIN(TestDesignerWork)
