@@ -8,6 +8,8 @@
 #include "text.h"
 
 #include "engine/design.h"
+#include "engine/steps.h"
+#include "calculation/evaluate.h"
 #include "engine/value_text.h"
 #include "engine/input_file.h"
 #include "designfile/design_file.h"
@@ -409,7 +411,41 @@ std::string ideal_text(core::extended ideal)
     return std::isnan(ohm) ? std::string() : plain(ohm);
 }
 
-std::string as_table(const core::DesignRequest &r, const core::Design &d)
+// Each step's share of boards within the band of its own nominal and of its target, where the
+// settings draw boards with a yield band; empty otherwise.
+struct StepYield {
+    double nominal_pct;
+    double target_pct;
+};
+
+std::vector<StepYield> step_yields(const core::DesignSettings &settings, const core::Design &d)
+{
+    if (!settings.monte_carlo || !settings.monte_carlo->band_pct)
+        return {};
+    core::Inputs inputs;
+    for (std::size_t k = 0; k < inputs.texts.size(); ++k)
+        inputs.texts[k] = d.texts[k];
+    inputs.switches = core::switches_of(0b1111);
+    const auto read = core::read(inputs);
+    if (!std::holds_alternative<core::Divider>(read))
+        return {};
+    std::vector<core::Switches> states;
+    for (const auto &step : d.steps)
+        states.push_back(step.switches);
+    const auto rows = core::step_rows(std::get<core::Divider>(read), states, core::design_spread(settings),
+                                      {settings.min_load_ma, settings.rating_w, std::nullopt},
+                                      core::design_step_board(settings));
+    std::vector<StepYield> out;
+    for (const auto &row : rows) {
+        if (!row.monte_carlo || !row.monte_carlo->yield_pct || !row.monte_carlo->yield_target_pct)
+            return {};
+        out.push_back({*row.monte_carlo->yield_pct, *row.monte_carlo->yield_target_pct});
+    }
+    return out;
+}
+
+std::string as_table(const core::DesignRequest &r, const core::Design &d,
+                     const std::vector<StepYield> &yields)
 {
     const bool searched = d.search.has_value();
     std::string out = "R1 " + d.texts[0] + " ohm, " + values_name(r) + ", " + mode_name(r) +
@@ -421,12 +457,19 @@ std::string as_table(const core::DesignRequest &r, const core::Design &d)
                                  ? std::string("-")
                                  : core::two_decimals(static_cast<double>(v.ideal)),
                              11) + "  " + right_aligned(v.text, 12) + '\n';
-    out += "\nstep  target (V)  Vout (V)  error (%)\n";
-    for (const auto &step : d.steps)
+    out += "\nstep  target (V)  Vout (V)  error (%)";
+    out += yields.empty() ? "\n" : "  yield (%)  target yield (%)\n";
+    for (std::size_t k = 0; k < d.steps.size(); ++k) {
+        const auto &step = d.steps[k];
         out += left_aligned(step_label(step, true), 4) + "  " +
                right_aligned(plain(static_cast<double>(step.target)), 10) + "  " +
                right_aligned(core::two_decimals(step.vout), 8) + "  " +
-               right_aligned(percent(step.error_pct), 9) + '\n';
+               right_aligned(percent(step.error_pct), 9);
+        if (!yields.empty())
+            out += "  " + right_aligned(core::two_decimals(yields[k].nominal_pct), 9) + "  " +
+                   right_aligned(core::two_decimals(yields[k].target_pct), 16);
+        out += '\n';
+    }
     out += "\nworst error " + core::two_decimals(d.worst_error_pct) + " %, rms " +
            core::two_decimals(d.rms_error_pct) + " %, " + std::to_string(d.distinct_values) +
            " distinct values\n" + search_line(d) + '\n';
@@ -448,15 +491,21 @@ std::string as_table(const core::DesignRequest &r, const core::Design &d)
     return out + '\n';
 }
 
-std::string as_csv(const core::Design &d)
+std::string as_csv(const core::Design &d, const std::vector<StepYield> &yields)
 {
     std::string out = "name,ideal,chosen\n";
     for (const auto &v : d.values)
         out += std::string(core::name_of(v.entry)) + ',' + ideal_text(v.ideal) + ',' + v.text + '\n';
-    out += "\nswitches,target,vout,error_pct\n";
-    for (const auto &step : d.steps)
+    out += yields.empty() ? "\nswitches,target,vout,error_pct\n"
+                          : "\nswitches,target,vout,error_pct,mc_yield_pct,mc_yield_target_pct\n";
+    for (std::size_t k = 0; k < d.steps.size(); ++k) {
+        const auto &step = d.steps[k];
         out += step_label(step, false) + ',' + shortest(static_cast<double>(step.target)) + ',' +
-               core::two_decimals(step.vout) + ',' + shortest(step.error_pct) + '\n';
+               core::two_decimals(step.vout) + ',' + shortest(step.error_pct);
+        if (!yields.empty())
+            out += ',' + shortest(yields[k].nominal_pct) + ',' + shortest(yields[k].target_pct);
+        out += '\n';
+    }
     out += "\nworst_error_pct,rms_error_pct,distinct_values,search_exact,examined,pruned\n";
     const auto stats = stats_of(d);
     out += shortest(d.worst_error_pct) + ',' + shortest(d.rms_error_pct) + ',' +
@@ -525,8 +574,8 @@ int run_design(std::span<char *const> args)
     for (const auto &warning : core::design_warnings(d))
         write_err(std::string(program) + ": warning: " + warning + '\n');
     switch (s.format) {
-    case Format::table: write_out(as_table(request, d)); break;
-    case Format::csv: write_out(as_csv(d)); break;
+    case Format::table: write_out(as_table(request, d, step_yields(s.design, d))); break;
+    case Format::csv: write_out(as_csv(d, step_yields(s.design, d))); break;
     case Format::json: write_out(core::design_file_text(s.design, &d)); break;
     }
     return Status::success;

@@ -177,6 +177,9 @@ std::optional<std::string> read_settings(const Arguments &arguments, Settings &s
     s.spread = core::design_spread(base);
     if (auto message = read_board(arguments, base, s.board))
         return message;
+    // Only a design file has targets to count the boards against.
+    if (!arguments.has("from") && s.board.monte_carlo)
+        s.board.monte_carlo->targets.clear();
     return read_format(arguments, s.format);
 }
 

@@ -90,6 +90,7 @@ std::string heading(std::string_view key)
         {"p_rd_w", "RD (W)"},            {"mc_mean", "Boards mean (V)"},
         {"mc_sd", "Boards sd (V)"},      {"mc_min", "Boards min (V)"},
         {"mc_max", "Boards max (V)"},    {"mc_yield_pct", "Yield (%)"},
+        {"mc_yield_target_pct", "Yield to target (%)"},
         {"p_reg_w", "Regulator (W)"},    {"tj_c", "Tj (C)"},
         {"headroom_v", "Headroom (V)"},  {"vdiff_v", "Vin - Vout (V)"},
         {"overlaps", "Overlaps"},        {"warnings", "Warnings"},

@@ -537,6 +537,9 @@ StepBoard design_step_board(const DesignSettings &s)
         r.seed = m->seed;
         r.distribution = m->distribution;
         r.band_pct = m->band_pct;
+        // Each targeted code's boards are counted against its target too.
+        for (const Target &t : all_targets(design_request(s)))
+            r.targets.emplace_back(t.code, static_cast<double>(t.vout));
         out.monte_carlo = r;
     }
     const auto &b = s.board;

@@ -115,6 +115,8 @@ struct CodePlan {
     double anchor;       // centre minus the double arithmetic's nominal output: a few ulp
     double band_centre;  // the window's vout
     double band_half;    // V, or -1 for no band
+    double target;       // V, the code's target
+    double target_half;  // V, or -1 for no target or no band
     double histogram_lo;
     double histogram_hi;
     double histogram_scale;  // bins per volt, 0 where the band has no width
@@ -123,11 +125,13 @@ struct CodePlan {
 struct Tally {
     std::vector<double> min, max;
     std::vector<std::uint64_t> in_band;
+    std::vector<std::uint64_t> in_target;
     std::vector<std::uint64_t> histogram;  // code-major, bins each
 
     Tally(std::size_t codes, unsigned bins)
         : min(codes, std::numeric_limits<double>::infinity()),
-          max(codes, -std::numeric_limits<double>::infinity()), in_band(codes), histogram(codes * bins)
+          max(codes, -std::numeric_limits<double>::infinity()), in_band(codes), in_target(codes),
+          histogram(codes * bins)
     {
     }
 };
@@ -154,6 +158,13 @@ public:
             p.anchor = p.centre - plain[i];  // exact: the two lie within a factor of two
             p.band_centre = results(at).vout;
             p.band_half = request.band_pct ? p.band_centre * (*request.band_pct / 100) : -1;
+            p.target_half = -1;
+            for (const auto &[code, volts] : request.targets) {
+                if (code == codes[i] && request.band_pct) {
+                    p.target = volts;
+                    p.target_half = volts * (*request.band_pct / 100);
+                }
+            }
             const VoutRange band = worst_case(at, spread, ron_only);
             p.histogram_lo = band.min;
             p.histogram_hi = band.max;
@@ -174,7 +185,7 @@ public:
         // Per block, then into the job's tally: jobs write no shared cache line per board.
         std::vector<double> v(n_codes), sum(n_codes), sum_sq(n_codes);
         std::vector<double> low(tally.min), high(tally.max);
-        std::vector<std::uint64_t> in_band(n_codes);
+        std::vector<std::uint64_t> in_band(n_codes), in_target(n_codes);
         for (std::uint64_t b = 0; b < count; ++b) {
             outputs(sampler_.draw(random), request_.switch_ron, codes_, v);
             for (std::size_t i = 0; i < n_codes; ++i) {
@@ -186,6 +197,7 @@ public:
                 low[i] = std::min(low[i], out);
                 high[i] = std::max(high[i], out);
                 in_band[i] += std::fabs(out - p.band_centre) <= p.band_half;
+                in_target[i] += std::fabs(out - p.target) <= p.target_half;
                 if (bins) {
                     const double at = (out - p.histogram_lo) * p.histogram_scale;
                     const unsigned bin = at <= 0 ? 0 : at >= bins ? bins - 1 : static_cast<unsigned>(at);
@@ -197,6 +209,7 @@ public:
             tally.min[i] = low[i];
             tally.max[i] = high[i];
             tally.in_band[i] += in_band[i];
+            tally.in_target[i] += in_target[i];
             sums_[(index * n_codes + i) * 2] = sum[i];
             sums_[(index * n_codes + i) * 2 + 1] = sum_sq[i];
         }
@@ -225,16 +238,20 @@ public:
             s.min = std::numeric_limits<double>::infinity();
             s.max = -s.min;
             std::uint64_t in_band = 0;
+            std::uint64_t in_target = 0;
             s.histogram.assign(bins, 0);
             for (const Tally &t : tallies) {
                 s.min = std::min(s.min, t.min[i]);
                 s.max = std::max(s.max, t.max[i]);
                 in_band += t.in_band[i];
+                in_target += t.in_target[i];
                 for (unsigned k = 0; k < bins; ++k)
                     s.histogram[k] += t.histogram[i * bins + k];
             }
             if (request_.band_pct)
                 s.yield_pct = 100 * static_cast<double>(in_band) / n;
+            if (p.target_half >= 0)
+                s.yield_target_pct = 100 * static_cast<double>(in_target) / n;
             s.histogram_lo = p.histogram_lo;
             s.histogram_hi = p.histogram_hi;
             out.push_back(std::move(s));

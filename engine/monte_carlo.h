@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace kavrel::core {
@@ -34,6 +35,8 @@ struct MonteCarloRequest {
     std::uint64_t seed = 1;
     Distribution distribution = Distribution::normal;
     std::optional<double> band_pct;             // yield within +-band_pct of each code's vout
+    // Codes with a target voltage (V): their yield within +-band_pct of it is counted too.
+    std::vector<std::pair<unsigned, double>> targets;
     double switch_ron = 0;                      // ohm, in series with every closed switch
     unsigned histogram_bins = 0;                // 0: no histogram
     unsigned jobs = 1;                          // threads; the result does not depend on it
@@ -54,6 +57,7 @@ struct CodeSummary {
     double min;           // V
     double max;           // V
     std::optional<double> yield_pct;  // share of boards within the band around vout
+    std::optional<double> yield_target_pct;  // the same around the code's target, where it has one
     // Counts of boards over [histogram_lo, histogram_hi], the code's worst-case band (with
     // the on-resistance, at 25 C), in equal bins; a board rounded just outside it counts in
     // the end bin.

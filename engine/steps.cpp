@@ -100,7 +100,7 @@ Cell fault_max(const StepRow &r)
     return r.faults ? r.faults->max_v : std::nullopt;
 }
 
-constexpr std::array<StepColumn, 34> columns{{
+constexpr std::array<StepColumn, 35> columns{{
     {"switches", [](const StepRow &r) -> Cell { return switch_letters(r.switches); }, 0, "none"},
     {"radj", [](const StepRow &r) -> Cell { return two_decimals(r.shown.radj); }},
     {"vout", [](const StepRow &r) -> Cell { return two_decimals(r.shown.vout); }},
@@ -130,6 +130,7 @@ constexpr std::array<StepColumn, 34> columns{{
     {"mc_min", [](const StepRow &r) { return part_figure(r.monte_carlo, [](auto &m) { return m.min; }); }, 3, "", ShownWith::monte_carlo},
     {"mc_max", [](const StepRow &r) { return part_figure(r.monte_carlo, [](auto &m) { return m.max; }); }, 3, "", ShownWith::monte_carlo},
     {"mc_yield_pct", [](const StepRow &r) -> Cell { return r.monte_carlo ? r.monte_carlo->yield_pct : std::nullopt; }, 2, "", ShownWith::band},
+    {"mc_yield_target_pct", [](const StepRow &r) -> Cell { return r.monte_carlo ? r.monte_carlo->yield_target_pct : std::nullopt; }, 2, "-", ShownWith::band_targets},
     {"fault_max_v", fault_max, 2, "supply's highest", ShownWith::faults},
     {"fault_min_v", [](const StepRow &r) { return part_figure(r.faults, [](auto &f) { return f.min_v; }); }, 2, "", ShownWith::faults},
     {"fault_max_cause", [](const StepRow &r) -> Cell { return r.faults ? r.faults->max_cause : std::vector<std::string>{}; }, 0, "", ShownWith::faults},
@@ -146,6 +147,8 @@ bool shown(ShownWith with, const StepBoard &board)
     case ShownWith::theta_ja: return board.supply && board.supply->theta_ja;
     case ShownWith::monte_carlo: return board.monte_carlo.has_value();
     case ShownWith::band: return board.monte_carlo && board.monte_carlo->band_pct;
+    case ShownWith::band_targets:
+        return board.monte_carlo && board.monte_carlo->band_pct && !board.monte_carlo->targets.empty();
     case ShownWith::faults: return board.faults;
     }
     return false;

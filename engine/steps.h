@@ -71,7 +71,8 @@ std::vector<StepRow> step_rows(const Divider &divider, std::span<const Switches>
 using Cell = std::variant<std::string, std::optional<double>, std::vector<std::string>>;
 
 // What a column is shown for: every row always, or only where the board asks for it.
-enum class ShownWith { always, switch_ron, supply, theta_ja, monte_carlo, band, faults };
+// band_targets: a yield band and boards for a design's targets.
+enum class ShownWith { always, switch_ron, supply, theta_ja, monte_carlo, band, band_targets, faults };
 
 struct StepColumn {
     std::string_view name;           // the header and the JSON key

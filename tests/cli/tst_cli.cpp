@@ -106,6 +106,7 @@ private slots:
     void designFile();
     void inputFilesReadWholeOrRefused_data();
     void inputFilesReadWholeOrRefused();
+    void yieldAgainstTheTargets();
     void unusedSwitchesAreNotFitted_data();
     void unusedSwitchesAreNotFitted();
     void batchMatchesThePlainCall();
@@ -626,6 +627,50 @@ void TestCli::designCommandReproducesTheSteps()
     }
 }
 
+void TestCli::yieldAgainstTheTargets()
+{
+    // Targets some codes miss by more than 1 %: with a 2 % band around each, far fewer boards
+    // fall near the target than near the nominal there.
+    const Run designed = run({"design", "--vout", "13.75", "--targets", "A=12,AB=9,C=5", "--series", "E6",
+                              "--format", "json"});
+    QCOMPARE(designed.status, 0);
+    QJsonObject d = json_of(designed);
+    d["spread"] = QJsonObject{{"tolerance_pct", 1}, {"vref", QJsonArray{1.25, 1.25, 1.25}},
+                              {"iadj_ua", QJsonArray{0, 0}}, {"rating_w", 0.25}};
+    d["monte_carlo"] = QJsonObject{{"boards", 20000}, {"seed", 1}, {"distribution", "normal"}, {"band_pct", 2}};
+    QTemporaryDir dir;
+    QFile file(dir.filePath("d.kavrel.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(d).toJson());
+    file.close();
+    QMap<QString, double> errors;
+    for (const auto &step : d["steps"].toArray())
+        errors[step.toObject()["switches"].toString()] = step.toObject()["error_pct"].toDouble();
+
+    const QJsonArray rows = json_of(run({"steps", "--from", file.fileName(), "--format", "json"}))["rows"].toArray();
+    QCOMPARE(rows.size(), 8);  // D is not fitted
+    for (const auto &value : rows) {
+        const QJsonObject row = value.toObject();
+        const QString code = row["switches"].toString();
+        const QJsonValue target = row["mc_yield_target_pct"];
+        QCOMPARE(target.isDouble(), errors.contains(code));
+        if (!target.isDouble())
+            continue;
+        const double nominal = row["mc_yield_pct"].toDouble();
+        QVERIFY(target.toDouble() >= 0 && target.toDouble() <= 100);
+        // Off its target by more than the band's half: fewer boards near the target.
+        if (std::fabs(errors[code]) > 1)
+            QVERIFY2(target.toDouble() < nominal, qPrintable(code));
+        if (errors[code] == 0)
+            QCOMPARE(target.toDouble(), nominal);
+    }
+    // design shows both beside each step, in its table and its CSV.
+    const Run table = run({"design", "--from", file.fileName()});
+    QVERIFY(table.out.contains("yield (%)  target yield (%)"));
+    const Run csv = run({"design", "--from", file.fileName(), "--format", "csv"});
+    QVERIFY(csv.out.contains("switches,target,vout,error_pct,mc_yield_pct,mc_yield_target_pct\n"));
+}
+
 void TestCli::unusedSwitchesAreNotFitted_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -690,9 +735,9 @@ void TestCli::unusedSwitchesAreNotFitted()
         QCOMPARE(run({"design", "--from", file.fileName(), "--format", "json"}).out, designed.out);
     }
     QByteArray broken = designed.out;
-    const int at = broken.indexOf("\"entries\":[");
-    const int close = broken.indexOf(']', at);
-    const int last = broken.lastIndexOf(',', close);
+    const qsizetype at = broken.indexOf("\"entries\":[");
+    const qsizetype close = broken.indexOf(']', at);
+    const qsizetype last = broken.lastIndexOf(',', close);
     broken.replace(last + 1, close - last - 1, "null");  // RD
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(broken);
@@ -742,7 +787,20 @@ void TestCli::designFile()
                                "--monte-carlo", "2000", "--seed", "7", "--band", "1"};
     const Run with_board = run({"steps", "--from", path, "--cumulative", "--format", "csv"});
     QCOMPARE(with_board.status, 0);
-    QCOMPARE(with_board.out, run(QStringList{"steps", "--cumulative", "--format", "csv"} + on_board + entries).out);
+    // The file's targets add their yield; the rest is what the options give.
+    QByteArray without_targets;
+    for (const QByteArray &line : with_board.out.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        // The column stands after 27 figures, none of them quoted.
+        qsizetype from = -1;
+        for (int k = 0; k < 28; ++k)
+            from = line.indexOf(',', from + 1);
+        const qsizetype to = line.indexOf(',', from + 1);
+        without_targets += line.left(from) + line.mid(to) + '\n';
+    }
+    QVERIFY(with_board.out.contains(",mc_yield_pct,mc_yield_target_pct,"));
+    QCOMPARE(without_targets, run(QStringList{"steps", "--cumulative", "--format", "csv"} + on_board + entries).out);
     QCOMPARE(run({"steps", "--from", path, "--cumulative", "--format", "csv", "--monte-carlo", "300"}).out,
              run(QStringList{"steps", "--cumulative", "--format", "csv", "--tolerance", "1", "--switch-ron", "0.5",
                              "--vin", "16:18", "--load", "100", "--monte-carlo", "300"} + entries).out);

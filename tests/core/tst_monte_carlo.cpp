@@ -140,6 +140,8 @@ private slots:
     void meanAndSpreadMatchTheDistributions();
     void yieldMatchesAClosedForm_data();
     void yieldMatchesAClosedForm();
+    void yieldAgainstTheTargetMatchesAClosedForm_data();
+    void yieldAgainstTheTargetMatchesAClosedForm();
     void truncationKeepsBoardsInsideTheWorstCase();
     void histogramCountsEveryBoard();
     void sameBytesForAnyNumberOfJobs();
@@ -334,6 +336,47 @@ void TestMonteCarlo::yieldMatchesAClosedForm()
     for (const CodeSummary &c : run(spread_of(0, 1.2, vref_typ, 1.3), all_codes, request(n, distribution, band))) {
         QVERIFY2(std::fabs(*c.yield_pct - share * 100) <= error,
                  qPrintable(QString::asprintf("code %u: %.4f %%, expected %.4f %%", c.code, *c.yield_pct, share * 100)));
+    }
+}
+
+void TestMonteCarlo::yieldAgainstTheTargetMatchesAClosedForm_data()
+{
+    // Vref alone uniform on [1.2, 1.3], as above: a target of v times the code's ratio
+    // (its vout at 1.25 V over 1.25 V) and a band of b % hold Vref within v (1 +- b / 100).
+    QTest::addColumn<double>("v");
+    QTest::addColumn<double>("band");
+    QTest::addColumn<double>("share");
+    // [1.164, 1.236]: 0.036 of 0.1.
+    QTest::newRow("target below the nominal") << 1.2 << 3.0 << 0.36;
+    // [1.287, 1.313]: 0.013 of 0.1.
+    QTest::newRow("target at the top of the spread") << 1.3 << 1.0 << 0.13;
+    // [1.47, 1.53]: no board.
+    QTest::newRow("target beyond every board") << 1.5 << 2.0 << 0.0;
+    // The nominal itself: the same share as against the nominal, 0.075 of 0.1.
+    QTest::newRow("target at the nominal") << 1.25 << 3.0 << 0.75;
+}
+
+void TestMonteCarlo::yieldAgainstTheTargetMatchesAClosedForm()
+{
+    QFETCH(double, v);
+    QFETCH(double, band);
+    QFETCH(double, share);
+    constexpr std::uint64_t n = 400000;
+    MonteCarloRequest r = request(n, Distribution::uniform, band);
+    for (unsigned code = 0; code < 16; code += 2) {  // the odd codes have no target
+        const double ratio = results(board.with(switches_of(code))).vout / 1.25;
+        r.targets.emplace_back(code, v * ratio);
+    }
+    const double error = 5 * std::sqrt(std::max(share * (1 - share), 1e-12) / n) * 100;
+    for (const CodeSummary &c : run(spread_of(0, 1.2, 1.25, 1.3), all_codes, r)) {
+        QCOMPARE(c.yield_target_pct.has_value(), c.code % 2 == 0);
+        if (!c.yield_target_pct)
+            continue;
+        QVERIFY2(std::fabs(*c.yield_target_pct - share * 100) <= error,
+                 qPrintable(QString::asprintf("code %u: %.4f %%, expected %.4f %%", c.code,
+                                              *c.yield_target_pct, share * 100)));
+        if (v == 1.25)
+            QCOMPARE(*c.yield_target_pct, *c.yield_pct);
     }
 }
 
