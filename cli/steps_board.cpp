@@ -50,7 +50,7 @@ constexpr std::string_view help_template =
     "                        that corner, Vref MIN / R1 at its highest), 0 where that\n"
     "                        is negative, and headroom_v, Vin MIN - vout_max\n"
     "  --load MA             the load's current besides the divider,\n"
-    "                        {load} (default 0)\n"
+    "                        {load} (default {default load})\n"
     "  --dropout V           warn where the headroom is less, {dropout}\n"
     "                        (default {default dropout})\n"
     "  --theta-ja C_PER_W    junction to ambient, {theta-ja}; adds tj_c,\n"
