@@ -34,11 +34,7 @@ bool read_here(const Setting &row, SettingsOf command)
 // A choice whose option is the name of one of its values, as --single, is a flag for it.
 const core::Choice *flag_choice(const Setting &row)
 {
-    for (const core::Choice &c : row.choices) {
-        if (c.name == row.option)
-            return &c;
-    }
-    return nullptr;
+    return row.choice_of(row.option);
 }
 
 bool takes_value(const Setting &row)
@@ -134,11 +130,9 @@ std::optional<std::string> read_one(const Arguments &arguments, const Setting &r
         return std::nullopt;
     }
     case SettingKind::choice:
-        for (const core::Choice &c : row.choices) {
-            if (c.name == *text) {
-                row.choice.put(settings, c.value);
-                return std::nullopt;
-            }
+        if (const core::Choice *c = row.choice_of(*text)) {
+            row.choice.put(settings, c->value);
+            return std::nullopt;
         }
         return "--" + std::string(row.option) + " is " + choices_text(row) + ", not " + quoted(*text);
     default:

@@ -26,11 +26,8 @@ std::string number_list(const double *first, std::size_t count)
 std::optional<std::string> value_text(const Setting &row, const DesignSettings &s)
 {
     const auto choice_name = [&](int value) {
-        for (const Choice &c : row.choices) {
-            if (c.value == value)
-                return json::string(c.name);
-        }
-        return std::string("null");
+        const Choice *c = row.choice_with(value);
+        return c ? json::string(c->name) : std::string("null");
     };
     switch (row.kind) {
     case SettingKind::number:
@@ -276,15 +273,6 @@ std::string choices_text(const Setting &row)
     return out;
 }
 
-std::optional<int> choice_named(const Setting &row, std::string_view name)
-{
-    for (const Choice &c : row.choices) {
-        if (c.name == name)
-            return c.value;
-    }
-    return std::nullopt;
-}
-
 // One setting from its section's object into s, where the object has it.
 void read_setting(ObjectReader &in, const JsonValue &object, const Setting &row, DesignSettings &s)
 {
@@ -309,8 +297,8 @@ void read_setting(ObjectReader &in, const JsonValue &object, const Setting &row,
     }
     case SettingKind::choice:
         if (const JsonValue *v = in.member(row.key, Kind::string, choices_text(row))) {
-            if (const auto value = choice_named(row, v->text()))
-                row.choice.put(s, *value);
+            if (const Choice *c = row.choice_of(v->text()))
+                row.choice.put(s, c->value);
             else
                 in.fail(in.path(row.key) + " must be " + choices_text(row));
         }
@@ -320,9 +308,9 @@ void read_setting(ObjectReader &in, const JsonValue &object, const Setting &row,
             row.choice.put(s, v->boolean ? 1 : 0);
         return;
     case SettingKind::resistance:
-        if (const JsonValue *v = object.find(row.key); v && choice_named(row, v->text())) {
+        if (const JsonValue *v = object.find(row.key); v && v->kind == Kind::string && row.choice_of(v->text())) {
             in.member(row.key, Kind::string, "");
-            row.choice.put(s, *choice_named(row, v->text()));
+            row.choice.put(s, row.choice_of(v->text())->value);
         } else if (const JsonValue *n = in.member(row.key, Kind::number, "a resistance in ohm or \"auto\"")) {
             *row.number.put(s) = n->number;
         }

@@ -275,6 +275,25 @@ std::string need_text(const Setting &setting, std::string_view sep)
     return each + std::string(setting.what) + ' ' + setting.range.text();
 }
 
+// A setting's numbers, each in range and in rising order; the reason otherwise, naming the
+// setting as the file does.
+std::optional<std::string> numbers_fault(const Setting &setting, std::span<const double> values,
+                                         const std::string &name)
+{
+    bool ok = true;
+    for (std::size_t k = 0; k < values.size(); ++k)
+        ok = ok && setting.range.accepts(values[k]) && (k == 0 || values[k - 1] <= values[k]);
+    if (ok)
+        return std::nullopt;
+    std::string out = name + " must be " + need_text(setting, ", ");
+    if (setting.kind == SettingKind::numbers && values.size() > 1)
+        out += ", with " + list_text(setting, " <= ");
+    out += ", not ";
+    for (std::size_t k = 0; k < values.size(); ++k)
+        out += (k ? ", " : "") + shortest(values[k]);
+    return out;
+}
+
 }  // namespace
 
 std::string PhysicalRange::text() const
@@ -327,6 +346,24 @@ std::string Setting::range_text() const
     return out;
 }
 
+const Choice *Setting::choice_of(std::string_view name) const noexcept
+{
+    for (const Choice &c : choices) {
+        if (c.name == name)
+            return &c;
+    }
+    return nullptr;
+}
+
+const Choice *Setting::choice_with(int value) const noexcept
+{
+    for (const Choice &c : choices) {
+        if (c.value == value)
+            return &c;
+    }
+    return nullptr;
+}
+
 std::span<const Setting> settings_table()
 {
     return table;
@@ -348,26 +385,6 @@ const Setting *setting_of_option(std::string_view option)
             return &s;
     }
     return nullptr;
-}
-
-std::optional<std::string> numbers_fault(const Setting &setting, std::span<const double> values,
-                                         std::string_view name)
-{
-    bool ok = true;
-    for (std::size_t k = 0; k < values.size(); ++k)
-        ok = ok && setting.range.accepts(values[k]) && (k == 0 || values[k - 1] <= values[k]);
-    if (ok)
-        return std::nullopt;
-    const bool file = name.substr(0, 2) != "--";
-    std::string out = std::string(name) + (file ? " must be " : " needs ") + need_text(setting, file ? ", " : ":");
-    if (setting.kind == SettingKind::numbers && values.size() > 1)
-        out += ", with " + list_text(setting, " <= ");
-    if (!file)
-        return out;
-    out += ", not ";
-    for (std::size_t k = 0; k < values.size(); ++k)
-        out += (k ? ", " : "") + shortest(values[k]);
-    return out;
 }
 
 std::optional<std::string> setting_fault(const Setting &setting, const DesignSettings &s)

@@ -173,6 +173,9 @@ struct Setting {
     std::string option_need() const;
     // "from 0 to below 100 %" for people: the range and the unit.
     std::string range_text() const;
+    // The choice of that name, or of that enumerator; nullptr for none.
+    const Choice *choice_of(std::string_view name) const noexcept;
+    const Choice *choice_with(int value) const noexcept;
 };
 
 // Every setting, in the design file's order, which is also the order of the designer's fields.
@@ -194,10 +197,5 @@ const Setting *setting_of_option(std::string_view option);
 // What is wrong with one setting's values in the settings, naming it as the file does, or
 // nothing; settings_fault checks every row and the rules between them.
 std::optional<std::string> setting_fault(const Setting &setting, const DesignSettings &settings);
-
-// A setting's numbers, each in range and in rising order as it needs them; the reason for a
-// person otherwise, naming the setting by prefix ("spread.vref", "--vref").
-std::optional<std::string> numbers_fault(const Setting &setting, std::span<const double> values,
-                                         std::string_view name);
 
 }  // namespace kavrel::core
