@@ -217,13 +217,14 @@ public:
     }
 
     // A whole number from 0 to most.
-    bool count(std::string_view key, std::uint64_t &out, std::uint64_t most)
+    // A whole number within range; need says what it must be: "a whole number from 1 to 10".
+    bool count(std::string_view key, std::uint64_t &out, const PhysicalRange &range, const std::string &need)
     {
         const JsonValue *v = member(key, Kind::number, "a whole number");
         if (!v)
             return false;
-        if (!(v->number >= 0 && v->number <= static_cast<double>(most)) || v->number != std::floor(v->number)) {
-            fail(path(key) + " must be a whole number from 0 to " + std::to_string(most));
+        if (!range.accepts(v->number) || v->number != std::floor(v->number)) {
+            fail(path(key) + " must be " + need + ", not " + shortest(v->number));
             return false;
         }
         out = static_cast<std::uint64_t>(v->number);
@@ -291,7 +292,7 @@ void read_setting(ObjectReader &in, const JsonValue &object, const Setting &row,
     }
     case SettingKind::whole: {
         std::uint64_t v = 0;
-        if (in.count(row.key, v, static_cast<std::uint64_t>(row.range.upper.value)))
+        if (in.count(row.key, v, row.range, std::string(row.what) + ' ' + row.range.text()))
             *row.whole.put(s) = v;
         return;
     }
