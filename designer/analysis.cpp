@@ -81,13 +81,15 @@ std::string code_name(const core::Switches &switches)
 
 std::variant<Analysis, Unmet> analyse(const core::DesignSettings &settings,
                                       const std::optional<std::array<std::string, core::entry_count>> &entries,
-                                      const core::MonteCarloControl &control)
+                                      const core::MonteCarloControl &control, bool as_chosen)
 {
     if (auto fault = core::settings_fault(settings))
         return Unmet{*fault};
     core::DesignRequest request = core::design_request(settings);
     request.control.stop = control.cancel;  // Cancel stops a search as it stops the boards
-    auto outcome = entries ? core::design_again(settings, *entries, request.control) : core::design(request);
+    auto outcome = entries && as_chosen ? core::design_with(request, *entries)
+                   : entries            ? core::design_again(settings, *entries, request.control)
+                                        : core::design(request);
     if (control.cancel && control.cancel->load())
         return Unmet{"cancelled"};
     if (const auto *u = std::get_if<core::Unreachable>(&outcome))

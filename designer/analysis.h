@@ -38,9 +38,10 @@ inline constexpr unsigned most_jobs = 8;  // threads the boards are drawn on
 // The design of the settings, made afresh (entries: nothing) or from the chosen values of a
 // file, with its boards drawn where the settings ask for them. control stops the boards
 // (the result is then Unmet) and counts them.
+// as_chosen: the entries stand as they are, even where the settings would search (a what-if).
 std::variant<Analysis, Unmet> analyse(const core::DesignSettings &settings,
                                       const std::optional<std::array<std::string, core::entry_count>> &entries,
-                                      const core::MonteCarloControl &control = {});
+                                      const core::MonteCarloControl &control = {}, bool as_chosen = false);
 
 // "none", "A", "AB", ...
 std::string code_name(const core::Switches &switches);

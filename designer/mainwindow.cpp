@@ -7,6 +7,7 @@
 #include "stepspane.h"
 #include "report.h"
 #include "calculation/fixed_text.h"
+#include "engine/value_text.h"
 #include "engine/input_file.h"
 #include "plotwidget.h"
 #include "resultmodel.h"
@@ -46,6 +47,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -213,11 +215,16 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
         progress_->setValue(static_cast<int>(run_->boards_done.load() * 1000 / run_->boards));
     });
 
+    undo_ = new QUndoStack(this);
     createActions();
+    connect(parts_->model(), &ResultModel::edited, this, &MainWindow::editValue);
     connect(design_button_, &QPushButton::clicked, this, &MainWindow::design);
     connect(cancel_button_, &QPushButton::clicked, this, &MainWindow::cancelDesign);
     connect(inputs_, &InputPanel::changed, this, [this] {
+        if (restoring_)
+            return;
         setWindowModified(true);
+        recordInputs();
         updateStale();
     });
     // The field Tab or a letter moves to is scrolled into sight, so nothing is typed unseen.
@@ -271,6 +278,19 @@ void MainWindow::createActions()
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
 
     QMenu *edit = menuBar()->addMenu(tr("&Edit"));
+    QAction *undo = undo_->createUndoAction(this, tr("&Undo"));
+    undo->setShortcuts(QKeySequence::Undo);
+    QAction *redo = undo_->createRedoAction(this, tr("&Redo"));
+    // Ctrl+Shift+Z everywhere, and the desktop's own key where it has another (Ctrl+Y).
+    QList<QKeySequence> redo_keys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+    for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::Redo)) {
+        if (!redo_keys.contains(key))
+            redo_keys << key;
+    }
+    redo->setShortcuts(redo_keys);
+    edit->addAction(undo);
+    edit->addAction(redo);
+    edit->addSeparator();
     QAction *copy = edit->addAction(tr("&Copy rows"), QKeySequence::Copy, this, &MainWindow::copySelection);
     for (QTableView *view : {values_view_, steps_view_, plot_view_})
         view->addAction(copy);
@@ -309,6 +329,7 @@ void MainWindow::newFile()
     example.vout = 13.75;
     example.steps = {12, 9, 5, 3.3};
     inputs_->setSettings(example);
+    resetHistory();
     clearResults();
     opened_text_.clear();
     saved_settings_ = example;
@@ -378,6 +399,7 @@ void MainWindow::showOpened(const QString &path, const OpenedFile &opened)
     const auto &doc = std::get<core::DesignDocument>(opened.read);
     cancelDesign();
     inputs_->setSettings(doc.settings);
+    resetHistory();
     clearResults();
     opened_text_ = opened.bytes;
     opened_settings_ = doc.settings;
@@ -490,7 +512,7 @@ void MainWindow::design()
     start(std::get<core::DesignSettings>(settings), std::nullopt);
 }
 
-void MainWindow::start(const core::DesignSettings &chosen, const Entries &entries)
+void MainWindow::start(const core::DesignSettings &chosen, const Entries &entries, bool as_chosen)
 {
     const unsigned generation = ++generation_;
     if (run_)
@@ -498,20 +520,76 @@ void MainWindow::start(const core::DesignSettings &chosen, const Entries &entrie
     run_ = std::make_shared<Run>();
     run_->boards = chosen.monte_carlo ? chosen.monte_carlo->boards : 0;
     auto *watcher = new QFutureWatcher<std::variant<Analysis, Unmet>>(this);
-    const bool fresh = !entries.has_value();
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, fresh] {
+    const bool fresh = !entries.has_value() || as_chosen;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, fresh, as_chosen] {
         watcher->deleteLater();
         if (generation != generation_)
             return;  // cancelled, or overtaken by a later design
         setBusy(false);
-        apply(watcher->result(), fresh);
+        apply(watcher->result(), fresh, as_chosen);
     });
     setBusy(true);
     status_->setText(tr("Designing..."));
     // The job holds the run it reports to, so a cancelled job's counters outlive the window's.
-    watcher->setFuture(QtConcurrent::run([job = designJob, chosen, entries, run = run_] {
-        return job(chosen, entries, core::MonteCarloControl{&run->cancel, &run->boards_done});
+    watcher->setFuture(QtConcurrent::run([job = designJob, chosen, entries, as_chosen, run = run_] {
+        const core::MonteCarloControl control{&run->cancel, &run->boards_done};
+        return as_chosen ? analyse(chosen, entries, control, true) : job(chosen, entries, control);
     }));
+}
+
+void MainWindow::resetHistory()
+{
+    undo_->clear();
+    panel_state_ = capture(inputs_);
+}
+
+void MainWindow::recordInputs()
+{
+    PanelState now = capture(inputs_);
+    if (now == panel_state_)
+        return;
+    auto apply = [this](const PanelState &state) {
+        restoring_ = true;
+        restore(inputs_, state);
+        restoring_ = false;
+        panel_state_ = capture(inputs_);
+        setWindowModified(true);
+        updateStale();
+    };
+    // The one control changed, so that its keystrokes in a row merge into one step.
+    int control = -1;
+    for (qsizetype k = 0; k < now.values.size() && k < panel_state_.values.size(); ++k) {
+        if (now.values[k] != panel_state_.values[k])
+            control = control < 0 ? static_cast<int>(k) : -2;
+    }
+    undo_->push(new InputCommand(panel_state_, now, control, apply));
+    panel_state_ = std::move(now);
+}
+
+void MainWindow::editValue(int row, const QString &text)
+{
+    if (!analysis_ || row < 0 || row >= static_cast<int>(analysis_->design.values.size()))
+        return;
+    const core::Entry entry = analysis_->design.values[static_cast<std::size_t>(row)].entry;
+    const QString name = QString::fromLatin1(core::name_of(entry));
+    const auto ohm = core::read_value(text.toStdString());
+    const core::Range &range = core::info(entry).range;
+    if (!ohm || *ohm < range.lower || *ohm > range.upper) {
+        reportProblem(tr("Not a value for %1").arg(name),
+                      tr("%1: \"%2\" is not a value from %3 to %4 ohm (written as %5).")
+                          .arg(name, text, QString::fromStdString(core::plain(range.lower)),
+                               QString::fromStdString(core::plain(range.upper)),
+                               QString::fromLatin1(core::value_examples.data(), static_cast<qsizetype>(core::value_examples.size()))));
+        return;
+    }
+    Chosen after = analysis_->design.texts;
+    after[static_cast<std::size_t>(entry)] = core::plain(*ohm);
+    if (after == analysis_->design.texts)
+        return;
+    const core::DesignSettings settings = analysis_->settings;  // the results' own, not the panel's
+    undo_->push(new ChosenCommand(analysis_->design.texts, after,
+                                  tr("%1 of %2").arg(name, QString::fromStdString(core::value_code(*ohm).value_or(core::plain(*ohm)))),
+                                  [this, settings](const Chosen &texts) { start(settings, texts, true); }));
 }
 
 void MainWindow::cancelDesign()
@@ -540,7 +618,7 @@ void MainWindow::setBusy(bool busy)
     }
 }
 
-void MainWindow::apply(std::variant<Analysis, Unmet> result, bool changes)
+void MainWindow::apply(std::variant<Analysis, Unmet> result, bool changes, bool what_if)
 {
     if (const auto *unmet = std::get_if<Unmet>(&result)) {
         status_->setText(tr("The targets cannot be met."));
@@ -549,10 +627,10 @@ void MainWindow::apply(std::variant<Analysis, Unmet> result, bool changes)
     }
     analysis_ = std::get<Analysis>(std::move(result));
     // Modified only where Save would write something the file lacks: other inputs, or chosen
-    // values a saved file does not hold yet. An untitled window's results are worked out again
-    // in a moment, so they alone are nothing to lose.
+    // values a saved file does not hold yet. An untitled window's designed results are worked
+    // out again in a moment, so they alone are nothing to lose; values tried by hand are.
     if (changes && (analysis_->settings != saved_settings_ ||
-                    (!path_.isEmpty() && saved_entries_ != std::optional(analysis_->design.texts))))
+                    ((what_if || !path_.isEmpty()) && saved_entries_ != std::optional(analysis_->design.texts))))
         setWindowModified(true);
     showResults();
     double worst = 0;

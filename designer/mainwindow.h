@@ -4,6 +4,7 @@
 // is applied only in the watcher's finished handler, so the window never waits for it.
 
 #include "analysis.h"
+#include "history.h"
 
 #include <QMainWindow>
 
@@ -21,6 +22,7 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 class QTimer;
+class QUndoStack;
 
 namespace kavrel::designer {
 
@@ -56,6 +58,7 @@ public:
     QTableView *stepsView() const { return steps_view_; }
     StepsPane *stepsPane() const { return steps_pane_; }
     QAction *designAction() const { return design_action_; }
+    QUndoStack *history() const { return undo_; }
     QAction *cancelAction() const { return cancel_action_; }
     QAction *calculatorAction() const { return calculator_action_; }
     QCheckBox *allCodesBox() const { return all_codes_; }
@@ -123,9 +126,14 @@ private:
     void showOpened(const QString &path, const OpenedFile &file);
     void updateRecentFiles();
     // Designs off the GUI thread: afresh, or on a file's chosen values.
-    void start(const core::DesignSettings &settings, const Entries &entries);
-    // changes: a fresh design, which the saved file does not hold yet.
-    void apply(std::variant<Analysis, Unmet> result, bool changes);
+    // as_chosen: the entries are a what-if, taken as they stand (changes then, not a file's).
+    void start(const core::DesignSettings &settings, const Entries &entries, bool as_chosen = false);
+    // A chosen value typed into the parts list: the results follow it, as one undoable step.
+    void editValue(int row, const QString &text);
+    void recordInputs();
+    void resetHistory();
+    // changes: a fresh design, which the saved file does not hold yet; what_if: values typed into the parts list.
+    void apply(std::variant<Analysis, Unmet> result, bool changes, bool what_if = false);
     void showResults();
     void clearResults();
     void setBusy(bool busy);
@@ -149,6 +157,9 @@ private:
     QProgressBar *progress_;
     QPushButton *cancel_button_;
     QTimer *busy_delay_;
+    QUndoStack *undo_;
+    PanelState panel_state_;  // the inputs as the last step of the history left them
+    bool restoring_ = false;  // an undo or redo is setting the inputs
     QAction *design_action_ = nullptr;
     QAction *cancel_action_ = nullptr;
     QAction *save_action_ = nullptr;

@@ -67,10 +67,14 @@ PartsSummary parts_summary(const Analysis &a)
 PartsList::PartsList(QWidget *parent) : QWidget(parent)
 {
     model_ = new ResultModel(this);
+    model_->setEditableKeys({"code", "ohm"});  // what if this part were another value
     view_ = new QTableView;
     view_->setModel(model_);
     view_->setAccessibleName(tr("Parts list"));
-    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    view_->setToolTip(tr("Type another value (4k7 or 4700) to see what it gives; Ctrl+Z takes it back"));
     view_->verticalHeader()->hide();
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);

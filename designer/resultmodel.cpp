@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QStyle>
 
+#include <algorithm>
 #include <charconv>
 #include <QColor>
 
@@ -43,6 +44,7 @@ QVariant ResultModel::data(const QModelIndex &index, int role) const
     const Cell &cell = table_.rows[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::EditRole:
     case Qt::AccessibleTextRole:
         return QString::fromStdString(cell.shown);
     case Qt::TextAlignmentRole:
@@ -72,6 +74,26 @@ QVariant ResultModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+Qt::ItemFlags ResultModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && std::find(editable_.begin(), editable_.end(),
+                                     table_.keys[static_cast<std::size_t>(index.column())]) != editable_.end())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool ResultModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const QString text = value.toString().trimmed();
+    if (text == QString::fromStdString(table_.rows[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())].shown))
+        return false;
+    emit edited(index.row(), text);  // the table changes when the design made of it is shown
+    return false;
 }
 
 QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const

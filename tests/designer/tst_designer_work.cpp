@@ -24,7 +24,9 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QTextBrowser>
+#include <QUndoStack>
 
 using namespace kavrel::designer;
 
@@ -60,6 +62,8 @@ private slots:
     void stepsSortByFigures_data();
     void stepsSortByFigures();
     void stepsColumnsFrozenChosenRemembered();
+    void whatIfIsKavrelCalcOnTheEditedValues();
+    void undoRestoresTheInputsByteForByte();
     void partsListAtAGlance();
 
 private:
@@ -391,6 +395,120 @@ void TestDesignerWork::stepsColumnsFrozenChosenRemembered()
     QVERIFY(g.design());
     QVERIFY(shown_keys(g).contains("radj") && !shown_keys(g).contains("vout_min"));
     QSettings().remove("stepsColumns");
+}
+
+// kavrel-calc steps on the same six values, as CSV: each line's cells by column key.
+QList<QMap<QString, QString>> calc_steps(const std::array<std::string, 6> &texts)
+{
+    QStringList args{"steps", "--cumulative", "--format", "csv"};
+    const char *names[] = {"--r1", "--r2", "--ra", "--rb", "--rc", "--rd"};
+    for (std::size_t k = 0; k < 6; ++k)
+        args << names[k] << QString::fromStdString(texts[k]);
+    QProcess process;
+    process.start(QStringLiteral(KAVREL_CALC), args);
+    process.waitForFinished(30000);
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QList<QMap<QString, QString>> out;
+    if (lines.isEmpty())
+        return out;
+    const QStringList keys = lines[0].split(',');
+    for (qsizetype l = 1; l < lines.size(); ++l) {
+        const QStringList cells = lines[l].split(',');  // no cell of these rows holds a comma
+        QMap<QString, QString> row;
+        for (qsizetype k = 0; k < keys.size() && k < cells.size(); ++k)
+            row[keys[k]] = cells[k];
+        out << row;
+    }
+    return out;
+}
+
+void compare_with_calc(const ResultTable &t, const std::array<std::string, 6> &texts)
+{
+    const auto expected = calc_steps(texts);
+    QCOMPARE(static_cast<std::size_t>(expected.size()), t.rows.size());
+    int compared = 0;
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+        const auto &want = expected[static_cast<qsizetype>(r)];
+        QCOMPARE(QString::fromStdString(t.rows[r][0].shown), want.value("switches"));
+        for (std::size_t k = 1; k < t.keys.size(); ++k) {
+            const QString key = QString::fromStdString(t.keys[k]);
+            if (!want.contains(key) || key == "warnings" || key == "overlaps")
+                continue;
+            QCOMPARE(QString::fromStdString(t.rows[r][k].value), want.value(key));
+            ++compared;
+        }
+    }
+    QVERIFY(compared > 20);  // radj, vout, the worst case, the load: not just a name or two
+}
+
+void TestDesignerWork::whatIfIsKavrelCalcOnTheEditedValues()
+{
+    Fixture f;
+    QVERIFY(f.design());
+    const auto designed = f.window.analysis()->design.texts;
+    QTableView *parts = f.window.parts()->view();
+    parts->setFocus();
+    parts->setCurrentIndex(parts->model()->index(2, 1));  // RA's value
+    QSignalSpy done(&f.window, &MainWindow::designFinished);
+    QTest::keyClick(parts, Qt::Key_1);  // typing starts the edit, in an editor that takes the rest
+    QTest::keyClicks(QApplication::focusWidget(), "2k");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(done.size(), 1);
+    const auto edited = f.window.analysis()->design.texts;
+    QCOMPARE(QString::fromStdString(edited[2]), QString("12000"));
+    for (std::size_t k : {0, 1, 3, 4, 5})
+        QCOMPARE(edited[k], designed[k]);
+    compare_with_calc(f.window.stepsModel()->table(), edited);
+    QCOMPARE(QString::fromStdString(f.window.parts()->model()->table().rows[2][1].shown), QString("12k"));
+    QVERIFY(!f.window.stale());  // the panel's inputs are still those of the results
+    QVERIFY(f.window.isWindowModified());
+
+    // Undo by key takes it back; redo brings it again.
+    f.window.stepsView()->setFocus();
+    QTest::keyClick(f.window.stepsView(), Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE(done.size(), 2);
+    QCOMPARE(f.window.analysis()->design.texts, designed);
+    compare_with_calc(f.window.stepsModel()->table(), designed);
+    QTest::keyClick(f.window.stepsView(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE(done.size(), 3);
+    QCOMPARE(f.window.analysis()->design.texts, edited);
+
+    // A text that is no value is refused, naming the part, and changes nothing.
+    const QModelIndex rb = f.window.parts()->model()->index(3, 1);
+    f.window.parts()->model()->setData(rb, "4k7k", Qt::EditRole);
+    QCOMPARE(f.problems.size(), 1);
+    QVERIFY2(f.problems[0].text.startsWith("RB: \"4k7k\" is not a value"), qPrintable(f.problems[0].text));
+    QCOMPARE(f.window.history()->count(), 1);
+}
+
+void TestDesignerWork::undoRestoresTheInputsByteForByte()
+{
+    const QString before = dir_.filePath("before.kavrel.json");
+    const QString after = dir_.filePath("after.kavrel.json");
+    Fixture f;
+    InputPanel *in = f.window.inputs();
+    QVERIFY(f.window.saveFile(before));
+    in->voutField()->setFocus();
+    f.type(in->voutField(), "15");
+    in->stepsField()->setFocus();
+    f.type(in->stepsField(), "12, 5");
+    in->seriesField()->setCurrentText("E96");
+    in->boardsGroup()->setChecked(true);
+    f.type(in->toleranceField(), "1");
+    QCOMPARE(f.window.history()->count(), 5);  // each field's typing is one step
+    QVERIFY(f.window.saveFile(after));
+    while (f.window.history()->canUndo())
+        f.window.history()->undo();
+    QVERIFY(f.window.saveFile(dir_.filePath("undone.kavrel.json")));
+    QFile a(before), b(dir_.filePath("undone.kavrel.json"));
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), a.readAll());
+    while (f.window.history()->canRedo())
+        f.window.history()->redo();
+    QVERIFY(f.window.saveFile(dir_.filePath("redone.kavrel.json")));
+    QFile c(after), d(dir_.filePath("redone.kavrel.json"));
+    QVERIFY(c.open(QIODevice::ReadOnly) && d.open(QIODevice::ReadOnly));
+    QCOMPARE(d.readAll(), c.readAll());
 }
 
 QTEST_MAIN(TestDesignerWork)
