@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "setting_options.h"
 #include "steps_board.h"
+#include "steps_safety.h"
 #include "text.h"
 
 #include "calculation/fixed_text.h"
@@ -28,7 +29,8 @@ constexpr std::string_view usage_lines =
     "                          [--band PCT] [--jobs N]]\n"
     "                         [--vin MIN:MAX [--load MA] [--dropout V] [--theta-ja C_PER_W]\n"
     "                          [--ta C] [--tj-max C] [--vdiff-max V]]\n"
-    "                         [--switch-ron OHM] [--tempco PPM --temp MIN:MAX] [--from FILE]\n";
+    "                         [--switch-ron OHM] [--tempco PPM --temp MIN:MAX] [--from FILE]\n"
+    "                         [--vout-limit V] [--faults] [--transitions]\n";
 
 // {NAME} fields are filled in from the circuit's description and the steps' columns.
 constexpr std::string_view help_template =
@@ -57,6 +59,14 @@ constexpr std::string_view help_template =
     "                        {min-load} (default {default min-load})\n"
     "  --rating W            warn where a resistor burns more; {rating}\n"
     "                        (default {default rating})\n"
+    "  --vout-limit V        the most the load tolerates, {vout-limit}: warn where\n"
+    "                        a step's vout_max, or with the options below a single\n"
+    "                        fault or a transition, gives more (default: no limit)\n"
+    "  --faults              add each step's highest and lowest output with any one\n"
+    "                        part failed (fault_max_v, fault_min_v, fault_max_cause),\n"
+    "                        and after the steps every single fault with its range\n"
+    "  --transitions         add after the steps the output while the switches change\n"
+    "                        from one step to another (peak_v, dip_v, make_within)\n"
     "  --format FORMAT       table (aligned text, the default), csv or json\n"
     "  --from FILE           the chosen values, spreads, minimum load, rating, board\n"
     "                        and boards of a design file; entries and options given as\n"
@@ -76,6 +86,26 @@ constexpr std::string_view help_template =
     "Vref TYP and Iadj TYP.\n"
     "\n"
     "{columns}\n"
+    "\n"
+    "The single faults of a step: R1 open or shorted, R2 open or shorted, each closed\n"
+    "switch's resistor open or shorted and the switch stuck open, each open switch\n"
+    "stuck closed. While the regulator can hold Vout - Vadj = Vref it does; where a\n"
+    "fault takes away what it holds against (R1 shorted, or R2 open with no switch\n"
+    "closed) the output goes to its highest, Vin MAX - dropout (--vin, --dropout;\n"
+    "without --vin the row says \"highest the supply allows\"). A shorted lower leg\n"
+    "gives Vref, an open R1 Vref + Iadj * leg, and no output rises above Vin - dropout\n"
+    "(Vin MIN at the lowest corner, Vin MAX at the highest). Each range is the worst\n"
+    "case of every spread, as in the other columns. Columns: switches fault min_v\n"
+    "max_v output warnings.\n"
+    "\n"
+    "The transitions: every ordered pair of the steps shown, or with --cumulative each\n"
+    "step to the next and back. The switches never change at the same instant: opening\n"
+    "first passes through the switches both steps share, so peak_v is their vout_max;\n"
+    "closing first passes through every switch of both, so dip_v is their vout_min,\n"
+    "and it never rises above the higher end. make_within says whether closing first\n"
+    "stays within both ends' worst case. Columns: from to peak_v dip_v make_within\n"
+    "warnings. In CSV each section follows the steps after an empty line with its own\n"
+    "header; in JSON they are \"faults\" and \"transitions\" beside \"rows\".\n"
     "\n"
     "Exit status: 0 success; 1 a bad entry or a design file that cannot be read or holds no\n"
     "chosen values, named on standard error, or output that could not be written\n"
@@ -124,6 +154,7 @@ struct Settings {
     core::StepLimits limits;
     core::StepBoard board;
     bool cumulative = false;
+    bool transitions = false;
     Format format = Format::table;
     std::optional<std::array<std::string, 6>> file_entries;  // from --from
     core::SwitchCode file_fitted = 0b1111;  // the switches whose extras a --from design fits
@@ -140,6 +171,8 @@ std::vector<OptionSpec> option_specs()
     for (const auto name : {"jobs", "format", "from"})
         known.push_back({name, true});
     known.push_back({"cumulative", false});
+    known.push_back({"faults", false});
+    known.push_back({"transitions", false});
     known.push_back({"help", false, 'h'});
     known.push_back({"version", false, 'v'});
     return known;
@@ -180,6 +213,9 @@ std::optional<std::string> read_settings(const Arguments &arguments, Settings &s
     // Only a design file has targets to count the boards against.
     if (!arguments.has("from") && s.board.monte_carlo)
         s.board.monte_carlo->targets.clear();
+    s.limits.vout_limit_v = base.vout_limit_v;
+    s.board.faults = arguments.has("faults");
+    s.transitions = arguments.has("transitions");
     return read_format(arguments, s.format);
 }
 
@@ -292,7 +328,9 @@ std::string as_csv(const std::vector<core::StepRow> &rows, std::span<const core:
     return out;
 }
 
-std::string as_json(const std::vector<core::StepRow> &rows, std::span<const core::StepColumn> columns)
+// sections: more members of the document's object after "rows", each ",\"name\":[...]".
+std::string as_json(const std::vector<core::StepRow> &rows, std::span<const core::StepColumn> columns,
+                    std::string_view sections)
 {
     std::string out = "{\"rows\":[";
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -302,7 +340,7 @@ std::string as_json(const std::vector<core::StepRow> &rows, std::span<const core
                    json_cell(columns[k], rows[r]);
         out += '}';
     }
-    return out + "\n]}\n";
+    return out + "\n]" + std::string(sections) + "}\n";
 }
 
 // The first figure that is infinite or not a number, as "column for switches"; nothing where
@@ -364,17 +402,26 @@ int run_steps(std::span<char *const> args)
         if ((core::code_of(state) & ~fitted) == 0)
             states.push_back(state);
     }
-    const auto all = core::step_rows(std::get<core::Divider>(read), states, s.spread, s.limits, s.board);
+    s.board.fitted = fitted;
+    const core::Divider &divider = std::get<core::Divider>(read);
+    const auto all = core::step_rows(divider, states, s.spread, s.limits, s.board);
     const auto columns = core::step_columns(s.board);
     if (const auto figure = not_finite(all)) {
         write_err(std::string(program) + ": steps: " + *figure +
                   " comes out beyond any number; nothing is shown\n");
         return Status::failure;
     }
+    std::string sections;
+    if (s.board.faults)
+        sections += faults_section(core::fault_rows(divider, states, s.spread, s.board, s.limits.vout_limit_v), s.format);
+    if (s.transitions)
+        sections += transitions_section(core::transition_rows(divider, states, s.cumulative, s.spread, s.board,
+                                                              s.limits.vout_limit_v),
+                                        s.format);
     switch (s.format) {
-    case Format::table: write_out(as_table(all, columns)); break;
-    case Format::csv: write_out(as_csv(all, columns)); break;
-    case Format::json: write_out(as_json(all, columns)); break;
+    case Format::table: write_out(as_table(all, columns) + sections); break;
+    case Format::csv: write_out(as_csv(all, columns) + sections); break;
+    case Format::json: write_out(as_json(all, columns, sections)); break;
     }
     return Status::success;
 }

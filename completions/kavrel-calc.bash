@@ -32,7 +32,7 @@ _kavrel_calc()
         --r2 | --ra | --rb | --rc | --rd | --vout | --steps | --targets | --tolerance | --vref | \
             --iadj | --min-load | --rating | --monte-carlo | --seed | --band | --jobs | --vin | \
             --load | --dropout | --theta-ja | --ta | --tj-max | --vdiff-max | --switch-ron | \
-            --tempco | --temp)
+            --tempco | --temp | --vout-limit)
             return  # a number or a text of the user's own
             ;;
         --series)
@@ -59,7 +59,8 @@ _kavrel_calc()
         steps)
             options="$entries --cumulative --tolerance --vref --iadj --min-load --rating --format --from
                 --monte-carlo --seed --distribution --band --jobs --vin --load --dropout --theta-ja
-                --ta --tj-max --vdiff-max --switch-ron --tempco --temp $common"
+                --ta --tj-max --vdiff-max --switch-ron --tempco --temp --vout-limit --faults
+                --transitions $common"
             ;;
         design)
             options="--r1 --vout --steps --targets --series --stock --single --min-load --search --format --from

@@ -95,7 +95,7 @@ std::variant<Analysis, Unmet> analyse(const core::DesignSettings &settings,
     if (const auto *u = std::get_if<core::Unreachable>(&outcome))
         return Unmet{unmet_reason(settings, *u)};
 
-    Analysis out{settings, std::get<core::Design>(std::move(outcome)), {}, {}, {}};
+    Analysis out{settings, std::get<core::Design>(std::move(outcome)), {}, {}, {}, {}, {}, {}};
     core::Inputs inputs;
     for (std::size_t k = 0; k < inputs.texts.size(); ++k)
         inputs.texts[k] = out.design.texts[k];
@@ -107,6 +107,7 @@ std::variant<Analysis, Unmet> analyse(const core::DesignSettings &settings,
     const core::StepLimits limits{settings.min_load_ma, settings.rating_w, std::nullopt};
     const core::Divider &divider = std::get<core::Divider>(typed);
     out.board = core::design_step_board(settings);
+    out.board.fitted = core::code_of(out.design.fitted);
     if (out.board.monte_carlo) {
         out.board.monte_carlo->histogram_bins = histogram_bins;
         out.board.monte_carlo->jobs = std::clamp(std::thread::hardware_concurrency(), 1U, most_jobs);
@@ -140,6 +141,17 @@ std::variant<Analysis, Unmet> analyse(const core::DesignSettings &settings,
         row.step.overlaps = step.overlaps;  // among all 16, as the list they are shown in
         out.all_codes.push_back(std::move(row));
     }
+
+    const core::Parasitics parasitics = out.board.parasitics();
+    for (auto *list : {&out.rows, &out.all_codes}) {
+        for (CodeRow &row : *list)
+            row.step.faults = core::code_faults(divider.with(row.step.switches), spread, parasitics,
+                                                out.board.supply, out.board.fitted);
+    }
+    out.vout_limit_v = limits.vout_limit_v;
+    out.faults = core::fault_rows(divider, targeted, spread, out.board, out.vout_limit_v);
+    const bool cumulative = settings.targets.empty() && settings.mode == core::StepMode::cumulative;
+    out.transitions = core::transition_rows(divider, targeted, cumulative, spread, out.board, out.vout_limit_v);
     return out;
 }
 

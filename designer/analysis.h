@@ -4,6 +4,7 @@
 // Plain data, made off the GUI thread and handed to the tables and the plot as it is.
 
 #include "designfile/design_file.h"
+#include "engine/safety.h"
 #include "engine/steps.h"
 
 #include <optional>
@@ -26,6 +27,12 @@ struct Analysis {
     std::vector<CodeRow> rows;       // the targeted codes in the design's order, with boards
     std::vector<CodeRow> all_codes;  // all 16 in the order of their bits (none, A, B, AB, ...);
                                      // boards are drawn for the targeted ones only
+    // What the load can see, each row's step with its code's faults: every single fault of
+    // the targeted codes, and the transitions among them (each step to the next and back
+    // where they are cumulative, every ordered pair otherwise), against the load's limit.
+    std::optional<double> vout_limit_v;  // V
+    std::vector<core::FaultRow> faults;
+    std::vector<core::TransitionRow> transitions;
 };
 
 struct Unmet {

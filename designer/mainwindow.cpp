@@ -11,6 +11,7 @@
 #include "engine/input_file.h"
 #include "plotwidget.h"
 #include "resultmodel.h"
+#include "safetyview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -152,6 +153,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     tabs_->addTab(steps_pane_, tr("&Steps"));
     tabs_->addTab(values_view_, tr("&Values"));
     tabs_->addTab(plot_view_, tr("&Plot data"));
+    safety_ = new SafetyView;
+    tabs_->addTab(safety_, tr("Safet&y"));
     all_codes_ = new QCheckBox(tr("Show all 16 &codes"));
     percent_ = new QCheckBox(tr("Sho&w errors in %"));
     percent_->setToolTip(tr("The plot shows each code's error from its target, where every band is visible"));
@@ -292,7 +295,7 @@ void MainWindow::createActions()
     edit->addAction(redo);
     edit->addSeparator();
     QAction *copy = edit->addAction(tr("&Copy rows"), QKeySequence::Copy, this, &MainWindow::copySelection);
-    for (QTableView *view : {values_view_, steps_view_, plot_view_})
+    for (QTableView *view : {values_view_, steps_view_, plot_view_, safety_->views()[0], safety_->views()[1]})
         view->addAction(copy);
     copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(copy);
@@ -653,12 +656,13 @@ void MainWindow::showResults()
     }
     const auto &rows = all_codes_->isChecked() ? analysis_->all_codes : analysis_->rows;
     const auto &boards = analysis_->settings.monte_carlo;
-    const PlotData plotted = plot_data(rows, boards ? boards->band_pct : std::nullopt);
+    const PlotData plotted = plot_data(rows, boards ? boards->band_pct : std::nullopt, analysis_->vout_limit_v);
     values_->setTable(values_table(*analysis_));
     steps_->setTable(steps_table(rows, *analysis_));
     plot_table_->setTable(plot_table(plotted));
     plot_->setData(plotted);
     parts_->setAnalysis(&*analysis_);
+    safety_->setAnalysis(*analysis_);
     for (QTableView *view : {values_view_, steps_view_, plot_view_})
         view->resizeColumnsToContents();
     updateStale();
@@ -671,6 +675,7 @@ void MainWindow::updateStale()
     stale_ = analysis_ && !(valid && *valid == analysis_->settings);
     for (ResultModel *model : {values_, steps_, plot_table_})
         model->setStale(stale_);
+    safety_->setStale(stale_);
     plot_->setStale(stale_);
     parts_->setStale(stale_);
     design_button_->setText(stale_ ? tr("Desi&gn: the inputs have changed") : tr("Desi&gn"));
@@ -688,12 +693,15 @@ void MainWindow::clearResults()
         model->setTable({});
     plot_->setData({});
     parts_->setAnalysis(nullptr);
+    safety_->clear();
     updateStale();
     status_->setText(tr("Press Design to find the standard values."));
 }
 
 QTableView *MainWindow::currentView() const
 {
+    if (tabs_->currentWidget() == safety_)
+        return safety_->currentView();
     return tabs_->currentWidget() == steps_pane_ ? steps_view_ : qobject_cast<QTableView *>(tabs_->currentWidget());
 }
 

@@ -31,6 +31,7 @@ class PartsList;
 class StepsPane;
 class PlotWidget;
 class ResultModel;
+class SafetyView;
 
 // The calculator's options for six entry texts and the switches closed: "--r1=220" ... "--sa".
 QStringList calculator_arguments(const std::array<std::string, core::entry_count> &texts,
@@ -57,6 +58,7 @@ public:
     ResultModel *plotModel() const { return plot_table_; }
     QTableView *stepsView() const { return steps_view_; }
     StepsPane *stepsPane() const { return steps_pane_; }
+    SafetyView *safetyView() const { return safety_; }
     QAction *designAction() const { return design_action_; }
     QUndoStack *history() const { return undo_; }
     QAction *cancelAction() const { return cancel_action_; }
@@ -150,6 +152,7 @@ private:
     QTableView *steps_view_;
     QTableView *plot_view_;
     QTabWidget *tabs_;
+    SafetyView *safety_;
     QCheckBox *all_codes_;
     QCheckBox *percent_;
     QPushButton *design_button_;

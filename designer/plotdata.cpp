@@ -62,14 +62,15 @@ std::pair<double, double> extent(const PlotData &data)
     return {low, high};
 }
 
-PlotData plot_data(const std::vector<CodeRow> &rows, std::optional<double> yield_band_pct)
+PlotData plot_data(const std::vector<CodeRow> &rows, std::optional<double> yield_band_pct,
+                   std::optional<double> vout_limit_v)
 {
     PlotData out;
     for (const CodeRow &row : rows) {
         // The rows carry their overlaps among the very codes shown, as the steps table lists them.
         PlotCode code{code_name(row.step.switches), row.step.shown.vout, row.step.range.min,
                       row.step.range.max, row.target, !row.step.overlaps.empty(), row.step.overlaps,
-                      row.error_pct, {}, {}, {}, {}};
+                      row.error_pct, {}, {}, {}, {}, false, std::nullopt, false};
         if (const auto &mc = row.step.monte_carlo) {
             code.histogram = mc->histogram;  // binned over the worst-case band
             code.yield_pct = mc->yield_pct;
@@ -77,6 +78,11 @@ PlotData plot_data(const std::vector<CodeRow> &rows, std::optional<double> yield
                 code.yield_min = code.nominal * (1 - *yield_band_pct / 100);
                 code.yield_max = code.nominal * (1 + *yield_band_pct / 100);
             }
+        }
+        if (const auto &faults = row.step.faults) {
+            code.fault_marker = true;
+            code.fault_max = faults->max_v;
+            code.fault_over_limit = vout_limit_v && (!faults->max_v || *faults->max_v > *vout_limit_v);
         }
         out.codes.push_back(std::move(code));
     }
@@ -102,6 +108,8 @@ PlotData in_percent(const PlotData &volts)
             c.yield_min = pct(*c.yield_min);
         if (c.yield_max)
             c.yield_max = pct(*c.yield_max);
+        if (c.fault_max)
+            c.fault_max = pct(*c.fault_max);
         if (c.target)
             c.target = 0.0;
     }
@@ -126,6 +134,9 @@ std::string readout(const PlotCode &c, const char *unit)
         out += "error " + signed_two(*c.error_pct) + " %\n";
     if (c.yield_pct)
         out += "yield " + core::two_decimals(*c.yield_pct) + " %\n";
+    if (c.fault_marker)
+        out += "one fault up to " + (c.fault_max ? figure(*c.fault_max) : std::string("the supply's highest")) +
+               (c.fault_over_limit ? ", above the limit\n" : "\n");
     std::string overlaps;
     for (const std::string &o : c.overlapping)
         overlaps += (overlaps.empty() ? "" : ", ") + o;

@@ -25,6 +25,12 @@ struct PlotCode {
     std::optional<double> yield_max;       // V
     // Boards drawn, counted in equal bins from band_min to band_max; empty where none were.
     std::vector<std::uint64_t> histogram;
+    // The highest output any single fault gives, where the code's faults were worked out:
+    // nothing there where it is the highest the supply allows and no supply is given. The
+    // axis is not widened for it; a marker beyond the axis is drawn at its end.
+    bool fault_marker = false;
+    std::optional<double> fault_max;  // V
+    bool fault_over_limit = false;    // it may exceed the load's limit
 };
 
 struct PlotData {
@@ -34,8 +40,10 @@ struct PlotData {
     double tick_step = 1;         // V, between labelled ticks
 };
 
-// yield_band_pct: the boards' yield band, +- that share of each code's nominal, where one is set.
-PlotData plot_data(const std::vector<CodeRow> &rows, std::optional<double> yield_band_pct = std::nullopt);
+// yield_band_pct: the boards' yield band, +- that share of each code's nominal, where one is set;
+// vout_limit_v: the load's limit, against which each code's fault maximum is marked.
+PlotData plot_data(const std::vector<CodeRow> &rows, std::optional<double> yield_band_pct = std::nullopt,
+                   std::optional<double> vout_limit_v = std::nullopt);
 
 // The same codes as each one's error from its target in percent (from its own nominal where it
 // has none), so that a narrow band on a wide voltage axis is seen: every figure becomes

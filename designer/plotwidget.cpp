@@ -7,9 +7,11 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <QSvgGenerator>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace kavrel::designer {
@@ -60,6 +62,7 @@ void draw_legend(QPainter &p, const QRectF &r, const PlotData &data, const QPale
     const bool boards = std::any_of(data.codes.begin(), data.codes.end(), [](const PlotCode &c) { return !c.histogram.empty(); });
     const bool yield = std::any_of(data.codes.begin(), data.codes.end(), [](const PlotCode &c) { return c.yield_min.has_value(); });
     const bool clash = std::any_of(data.codes.begin(), data.codes.end(), [](const PlotCode &c) { return c.overlaps; });
+    const bool faults = std::any_of(data.codes.begin(), data.codes.end(), [](const PlotCode &c) { return c.fault_marker; });
     double x = r.left();
     const double mid = r.center().y();
     auto item = [&](const QString &text, auto &&swatch) {
@@ -100,6 +103,14 @@ void draw_legend(QPainter &p, const QRectF &r, const PlotData &data, const QPale
             p.drawRect(QRectF(s.left() + 9, s.top() + 7, 3, 5));
         });
     }
+    if (faults) {
+        item(QObject::tr("one fault's highest"), [&](const QRectF &s) {
+            p.setPen(QPen(ink, 1));
+            p.setBrush(ink);
+            const double cx = s.center().x();
+            p.drawPolygon(QPolygonF{QPointF(cx, s.bottom() - 2), QPointF(cx - 4, s.top() + 2), QPointF(cx + 4, s.top() + 2)});
+        });
+    }
     if (yield) {
         item(QObject::tr("yield band"), [&](const QRectF &s) {
             p.setPen(QPen(yield_colour, 2));
@@ -132,6 +143,22 @@ void draw_readout(QPainter &p, const QRectF &plot, double mid, double nominal_x,
     p.setPen(palette.color(QPalette::ToolTipText));
     for (qsizetype k = 0; k < lines.size(); ++k)
         p.drawText(QPointF(box.left() + 6, box.top() + 4 + fm.ascent() + fm.lineSpacing() * static_cast<double>(k)), lines[k]);
+}
+
+// The highest a single fault gives: a triangle above the bar pointing down at it, or at the
+// axis' right end pointing on where it lies beyond (or is the supply's highest, not known).
+void draw_fault_marker(QPainter &p, const QRectF &plot, double mid, double h, std::optional<double> x,
+                       const QColor &colour)
+{
+    p.setPen(QPen(colour, 1));
+    p.setBrush(colour);
+    if (x && *x <= plot.right()) {
+        const double top = mid - h / 2 - 1;
+        p.drawPolygon(QPolygonF{QPointF(*x, top), QPointF(*x - 4, top - 7), QPointF(*x + 4, top - 7)});
+        return;
+    }
+    const double end = plot.right();
+    p.drawPolygon(QPolygonF{QPointF(end, mid), QPointF(end - 7, mid - 4), QPointF(end - 7, mid + 4)});
 }
 
 }  // namespace
@@ -251,6 +278,9 @@ void paint_plot(QPainter &p, const QRectF &area, const PlotData &data, const QPa
             p.setPen(QPen(ink, 1.5));
             p.drawLine(QPointF(x, mid - h / 2 - 4), QPointF(x, mid + h / 2 + 4));
         }
+        if (c.fault_marker)
+            draw_fault_marker(p, plot, mid, h, c.fault_max ? std::optional<double>(x_of(*c.fault_max)) : std::nullopt,
+                              c.fault_over_limit ? clash_colour : ink);
     }
     p.setClipping(false);
     if (look.stale) {

@@ -110,7 +110,7 @@ std::string fault_name(const Fault &fault)
 }
 
 CodeFaults code_faults(const Divider &divider, const Spread &spread, const Parasitics &parasitics,
-                       const std::optional<Supply> &supply)
+                       const std::optional<Supply> &supply, unsigned fitted)
 {
     CodeFaults out{};
     auto add = [&](std::string part, FailureMode mode, const Faulted &f) {
@@ -144,7 +144,7 @@ CodeFaults code_faults(const Divider &divider, const Spread &spread, const Paras
             f = {divider};
             f.divider.switches[s] = false;
             add(switch_name(s), FailureMode::stuck_open, f);
-        } else {
+        } else if ((fitted >> s) & 1U) {
             f.divider.switches[s] = true;
             add(switch_name(s), FailureMode::stuck_closed, f);
         }

@@ -69,8 +69,11 @@ struct CodeFaults {
 
 // The single faults of the divider's own switch code. Where supply is given, Vin MIN and
 // Vin MAX less the dropout bound every output (the lowest and highest corner respectively).
+// fitted: the switches whose extra is on the board, bit 0 for SA; a switch without one
+// changes nothing stuck closed.
 CodeFaults code_faults(const Divider &divider, const Spread &spread, const Parasitics &parasitics,
-                       const std::optional<Supply> &supply = std::nullopt);
+                       const std::optional<Supply> &supply = std::nullopt,
+                       unsigned fitted = (1U << switch_count) - 1);
 
 // A text for a fault that can give more than limit_v, naming it; nothing for one within:
 //   "R1 shorted 17.50 V above the 12 V limit"

@@ -49,7 +49,8 @@ std::vector<FaultRow> fault_rows(const Divider &divider, std::span<const Switche
 {
     std::vector<FaultRow> out;
     for (const Switches &state : states) {
-        const CodeFaults code = code_faults(divider.with(state), spread, board.parasitics(), board.supply);
+        const CodeFaults code =
+            code_faults(divider.with(state), spread, board.parasitics(), board.supply, board.fitted);
         for (const FaultOutput &fault : code.faults) {
             FaultRow row{state, fault, {}};
             if (limit_v) {

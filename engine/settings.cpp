@@ -167,6 +167,12 @@ constexpr Setting table[] = {
      .unit = "mA", .tip = "The least current the regulator needs", .what = "a current",
      .kind = SettingKind::number, .range = {{0, false}, {10000, true}, "mA"}, .steps_option = true,
      .number = member<&DesignSettings::min_load_ma>()},
+    {.section = Section::design, .key = "vout_limit_v", .option = "vout-limit", .label = "Load's voltage limit",
+     .unit = "V",
+     .tip = "The most the load tolerates; warn where a step, a single fault or a switching transition "
+            "gives more; empty: no limit",
+     .what = "a voltage", .kind = SettingKind::number, .range = {{0, false}, {1000, true}, "V"},
+     .optional = true, .steps_option = true, .number = member<&DesignSettings::vout_limit_v>()},
     {.section = Section::design, .key = "search", .option = "search", .label = "Exact search",
      .tip = "The set of values with the smallest worst error over every target, proven best",
      .kind = SettingKind::flag, .choice = choice_member<&DesignSettings::search>()},

@@ -61,6 +61,7 @@ struct DesignSettings {
     std::optional<double> r1 = read_resistance(info(Entry::R1).default_text);
     bool search_r1 = false;          // R1 searched too (r1 is then nothing)
     double min_load_ma = 10;         // mA
+    std::optional<double> vout_limit_v;  // V the load tolerates; nothing: no limit
     bool search = false;
     // Any codes but the no-switch one, each once; when given, steps and mode are not used.
     std::vector<std::pair<SwitchCode, double>> targets;  // code, V

@@ -60,10 +60,18 @@ void limit_warnings(const StepRow &row, const StepLimits &limits, std::vector<st
     if (row.range.max > limit)
         out.push_back("vout_max " + two_decimals(row.range.max) + " V above the " + plain(limit) +
                       " V limit");
-    if (row.faults) {
-        for (auto &warning : fault_warnings(*row.faults, limit))
-            out.push_back(std::move(warning));
+    if (!row.faults)
+        return;
+    // One warning naming every fault above the limit; the faults' own rows say more.
+    std::string names;
+    for (const FaultOutput &fault : row.faults->faults) {
+        if (fault.max && !(*fault.max > limit))
+            continue;
+        names += (names.empty() ? "" : ", ") + fault_name(fault.fault) + ' ' +
+                 (fault.max ? two_decimals(*fault.max) + " V" : std::string("(highest the supply allows)"));
     }
+    if (!names.empty())
+        out.push_back("single faults above the " + plain(limit) + " V limit: " + names);
 }
 
 std::string letters_or_none(const Switches &closed)
@@ -182,7 +190,7 @@ std::vector<StepRow> step_rows(const Divider &divider, std::span<const Switches>
         StepRow row{state, results(step), worst_case(step, spread, parasitics),
                     load(step, spread, parasitics.switch_ron), {}, {}, {}, {}, {}, {}};
         if (board.faults)
-            row.faults = code_faults(step, spread, parasitics, board.supply);
+            row.faults = code_faults(step, spread, parasitics, board.supply, board.fitted);
         if (board.switch_ron)
             row.switch_figures = switch_report(step, spread, *board.switch_ron);
         if (board.supply)

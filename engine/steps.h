@@ -36,6 +36,9 @@ struct StepBoard {
     extended temp_min = nominal_temperature;       // C
     extended temp_max = nominal_temperature;       // C
     bool faults = false;                           // each code's single faults
+    // The switches whose extra is on the board, bit 0 for SA; the others stay open, so they
+    // can neither stick closed nor be a code's.
+    unsigned fitted = (1U << switch_count) - 1;
 
     Parasitics parasitics() const noexcept { return {switch_ron.value_or(0), tempco, temp_min, temp_max}; }
 };

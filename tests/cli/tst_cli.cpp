@@ -98,6 +98,9 @@ private slots:
     void stepsBoardUsageErrors();
     void stepsMonteCarloSameBytesForAnyJobs();
     void stepsBoardWarnings();
+    void stepsSafetySectionsFollowTheRows_data();
+    void stepsSafetySectionsFollowTheRows();
+    void stepsSafetyInJson();
     void design();
     void designSearchIsExactAndBeatsTheOneByOneChoice();
     void designWarnsOfOutputsShownAlike();
@@ -461,6 +464,79 @@ void TestCli::stepsBoardWarnings()
         last_heat = row["p_reg_w"].toDouble();
         QCOMPARE(row["headroom_v"].toDouble(), 15 - row["vout_max"].toDouble());
     }
+}
+
+void TestCli::stepsSafetySectionsFollowTheRows_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("faults_start");
+    QTest::addColumn<QByteArray>("transitions_start");
+    QTest::newRow("table") << "table" << QByteArray("\nSingle faults:\nswitches  fault ")
+                           << QByteArray("\nTransitions:\nfrom  to    peak_v  dip_v  make_within");
+    QTest::newRow("csv") << "csv" << QByteArray("\nswitches,fault,min_v,max_v,output,warnings\n")
+                         << QByteArray("\nfrom,to,peak_v,dip_v,make_within,warnings\nnone,A,");
+}
+
+// The rows stay as they are; each section comes after them, the faults first.
+void TestCli::stepsSafetySectionsFollowTheRows()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, faults_start);
+    QFETCH(QByteArray, transitions_start);
+    const QStringList base{"steps", "--cumulative", "--tolerance", "1", "--format", format};
+    const Run plain = run(base);
+    const Run transitions = run(base + QStringList{"--transitions"});
+    QCOMPARE(transitions.status, 0);
+    QVERIFY(transitions.out.startsWith(plain.out));
+    QVERIFY(transitions.out.mid(plain.out.size()).startsWith(transitions_start));
+
+    const Run both = run(base + QStringList{"--faults", "--transitions"});
+    QCOMPARE(both.status, 0);
+    const qsizetype faults_at = both.out.indexOf(faults_start);
+    const qsizetype transitions_at = both.out.indexOf(transitions_start);
+    QVERIFY(faults_at > 0 && transitions_at > faults_at);
+}
+
+void TestCli::stepsSafetyInJson()
+{
+    // The bench supply's steps on 15..17 V against a 12 V load: 2.5 V of dropout leaves
+    // 12.5..14.5 V where a fault takes regulation away.
+    const Run r = run({"steps", "--cumulative", "--r1", "220", "--r2", "2200", "--ra", "13000", "--rb", "5100",
+                       "--rc", "1300", "--rd", "820", "--vin", "15:17", "--vout-limit", "12", "--faults",
+                       "--transitions", "--format", "json"});
+    QCOMPARE(r.status, 0);
+    const QJsonObject doc = json_of(r);
+    const QJsonArray rows = doc["rows"].toArray();
+    const QJsonArray faults = doc["faults"].toArray();
+    const QJsonArray transitions = doc["transitions"].toArray();
+    QCOMPARE(rows.size(), 5);
+    // Every step has R1 and R2 open and shorted and one fault per open switch, three per
+    // closed one: 8, 10, 12, 14 and 16.
+    QCOMPARE(faults.size(), 60);
+    QCOMPARE(transitions.size(), 8);
+    for (const auto &value : faults) {
+        const QJsonObject f = value.toObject();
+        const bool over = f["max_v"].toDouble() > 12;
+        QCOMPARE(f["warnings"].toArray().size(), over ? 1 : 0);
+        if (f["fault"].toString() == "R1 shorted") {
+            QCOMPARE(f["max_v"].toDouble(), 14.5);
+            QCOMPARE(f["output"].toString(), QStringLiteral("highest the supply allows"));
+        }
+    }
+    for (const auto &value : rows) {
+        const QJsonObject row = value.toObject();
+        QCOMPARE(row["fault_max_v"].toDouble(), 14.5);  // R1 shorted, in every step
+        QVERIFY(row["fault_max_cause"].toArray().contains(QJsonValue("R1 shorted")));
+        QVERIFY(row["fault_min_v"].toDouble() <= 1.25);
+    }
+    // none to A: breaking first stays at none's 13.75 V; making first reaches A's 11.50 V.
+    const QJsonObject first = transitions[0].toObject();
+    QCOMPARE(first["from"].toString(), QStringLiteral("none"));
+    QCOMPARE(first["to"].toString(), QStringLiteral("A"));
+    QCOMPARE(first["peak_v"].toDouble(), rows[0]["vout_max"].toDouble());
+    QCOMPARE(first["dip_v"].toDouble(), rows[1]["vout_min"].toDouble());
+    QCOMPARE(first["make_within"].toString(), QStringLiteral("yes"));
+    QCOMPARE(first["warnings"].toArray().size(), 1);
 }
 
 void TestCli::design()

@@ -235,15 +235,21 @@ void TestFaults::everyFaultByHand()
 void TestFaults::faultsOfACode_data()
 {
     QTest::addColumn<int>("code");
+    QTest::addColumn<int>("fitted");
     QTest::addColumn<QStringList>("names");
     QTest::newRow("A: its resistor and switch, the others stuck closed")
-        << 0b0001 << QStringList{"R1 open", "R1 shorted", "R2 open", "R2 shorted", "RA open", "RA shorted",
-                                 "SA stuck open", "SB stuck closed", "SC stuck closed", "SD stuck closed"};
+        << 0b0001 << 0b1111
+        << QStringList{"R1 open", "R1 shorted", "R2 open", "R2 shorted", "RA open", "RA shorted", "SA stuck open",
+                       "SB stuck closed", "SC stuck closed", "SD stuck closed"};
     QTest::newRow("none: every switch stuck closed")
-        << 0b0000 << QStringList{"R1 open", "R1 shorted", "R2 open", "R2 shorted", "SA stuck closed",
-                                 "SB stuck closed", "SC stuck closed", "SD stuck closed"};
+        << 0b0000 << 0b1111
+        << QStringList{"R1 open", "R1 shorted", "R2 open", "R2 shorted", "SA stuck closed", "SB stuck closed",
+                       "SC stuck closed", "SD stuck closed"};
+    QTest::newRow("none, only RA and RC fitted: the others have nothing to close")
+        << 0b0000 << 0b0101 << QStringList{"R1 open", "R1 shorted", "R2 open", "R2 shorted", "SA stuck closed",
+                                           "SC stuck closed"};
     QTest::newRow("BD: two of each")
-        << 0b1010 << QStringList{"R1 open", "R1 shorted", "R2 open", "R2 shorted", "SA stuck closed",
+        << 0b1010 << 0b1111 << QStringList{"R1 open", "R1 shorted", "R2 open", "R2 shorted", "SA stuck closed",
                                  "RB open", "RB shorted", "SB stuck open", "SC stuck closed", "RD open",
                                  "RD shorted", "SD stuck open"};
 }
@@ -251,8 +257,10 @@ void TestFaults::faultsOfACode_data()
 void TestFaults::faultsOfACode()
 {
     QFETCH(int, code);
+    QFETCH(int, fitted);
     QFETCH(QStringList, names);
-    const CodeFaults faults = code_faults(hand_design(static_cast<unsigned>(code)), hand_spread(0), {});
+    const CodeFaults faults =
+        code_faults(hand_design(static_cast<unsigned>(code)), hand_spread(0), {}, std::nullopt, static_cast<unsigned>(fitted));
     QStringList got;
     for (const FaultOutput &f : faults.faults)
         got << QString::fromStdString(fault_name(f.fault));
@@ -326,20 +334,27 @@ void TestFaults::warningsNameTheFault()
 void TestFaults::stepRowsWarnAboveTheLimit_data()
 {
     QTest::addColumn<bool>("faults");
-    QTest::addColumn<double>("limit");  // 0: none given
+    QTest::addColumn<double>("vin_max");  // 0: no supply; Vin MIN half a volt lower
+    QTest::addColumn<double>("limit");    // 0: none given
     QTest::addColumn<QStringList>("warnings");
     // Code A on 13.5..14 V: its own worst case reaches 6.55 V, four faults 11.5 V.
-    QTest::newRow("no limit, faults shown") << true << 0.0 << QStringList{};
-    QTest::newRow("the step itself above the limit") << false << 6.0 << QStringList{"vout_max 6.55 V above the 6 V limit"};
+    QTest::newRow("no limit, faults shown") << true << 14.0 << 0.0 << QStringList{};
+    QTest::newRow("the step itself above the limit")
+        << false << 14.0 << 6.0 << QStringList{"vout_max 6.55 V above the 6 V limit"};
     QTest::newRow("the step within, four faults above")
-        << true << 11.0
-        << QStringList{"R1 shorted 11.50 V above the 11 V limit", "R2 open 11.50 V above the 11 V limit",
-                       "RA open 11.50 V above the 11 V limit", "SA stuck open 11.50 V above the 11 V limit"};
+        << true << 14.0 << 11.0
+        << QStringList{"single faults above the 11 V limit: R1 shorted 11.50 V, R2 open 11.50 V, RA open 11.50 V, "
+                       "SA stuck open 11.50 V"};
+    QTest::newRow("no supply: the supply's highest named too")
+        << true << 0.0 << 11.75
+        << QStringList{"single faults above the 11.75 V limit: R1 shorted (highest the supply allows), "
+                       "R2 open 11.80 V, RA open 11.80 V, SA stuck open 11.80 V"};
 }
 
 void TestFaults::stepRowsWarnAboveTheLimit()
 {
     QFETCH(bool, faults);
+    QFETCH(double, vin_max);
     QFETCH(double, limit);
     QFETCH(QStringList, warnings);
     StepLimits limits;
@@ -347,7 +362,7 @@ void TestFaults::stepRowsWarnAboveTheLimit()
         limits.vout_limit_v = limit;
     StepBoard board;
     board.faults = faults;
-    board.supply = supply_of(13.5, 14);
+    board.supply = supply_of(vin_max - 0.5, vin_max);
     const std::vector<Switches> states{switches_of(0b0001)};
     const auto rows = step_rows(hand_design(0), states, hand_spread(0), limits, board);
     QCOMPARE(rows.front().faults.has_value(), faults);

@@ -1,0 +1,13 @@
+#pragma once
+// The Safety view's tables: every single fault of the codes shown and the transitions between
+// them, from the core's columns, with what rises above the load's limit in the warning colour.
+
+#include "analysis.h"
+#include "resulttable.h"
+
+namespace kavrel::designer {
+
+ResultTable faults_table(const Analysis &analysis);
+ResultTable transitions_table(const Analysis &analysis);
+
+}  // namespace kavrel::designer
