@@ -17,6 +17,7 @@
 #include "calculation/read_resistance.h"
 
 #include <algorithm>
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -31,6 +32,9 @@ constexpr std::string_view usage_lines =
     "Usage: kavrel-calc design --vout V [--steps V,V,...|--targets CODE=V,...] [--single]\n"
     "                          [--r1 OHM|auto|search] [--series E6|E12|E24|E48|E96|E192]\n"
     "                          [--stock FILE] [--min-load MA] [--search]\n"
+    "                          [--rating W] [--max-divider MA] [--lock NAME=OHM,...]\n"
+    "                          [--max-distinct N] [--prefer FILE] [--time-limit S]\n"
+    "                          [--alternatives K]\n"
     "                          [--format table|csv|json] [SETTING]...\n"
     "       kavrel-calc design --from FILE [OPTION]...\n";
 
@@ -54,10 +58,12 @@ constexpr std::string_view help_template =
     "  --targets CODE=V,...  targets for any switch codes, each once, written as the\n"
     "                        switches column writes them (A=12,AB=9,C=5), each voltage\n"
     "                        {targets}; always the exact search\n"
-    "  --r1 OHM|auto|search  the upper resistor, {r1} (default {R1});\n"
+    "  --r1 OHM|auto|search|MIN:MAX\n"
+    "                        the upper resistor, {r1} (default {R1});\n"
     "                        auto picks the largest value whose divider current\n"
     "                        Vref / R1 is at least the minimum load; search tries every\n"
-    "                        such value in the exact search\n"
+    "                        such value in the exact search, MIN:MAX those within it\n"
+    "                        (4700, 4k7, 4.7k or 2R2 each)\n"
     "  --series NAME         E6, E12, E24, E48, E96 or E192 (IEC 60063; default E24)\n"
     "  --stock FILE          choose R2 and RA..RD (and R1 for auto or search) only from\n"
     "                        the values in FILE: one a line, as 4700, 4k7, 4.7k or 2R2;\n"
@@ -66,6 +72,22 @@ constexpr std::string_view help_template =
     "                        {min-load} (default {default min-load})\n"
     "  --search              the exact joint search: the set with the smallest worst error\n"
     "                        over every target, proven best\n"
+    "  --rating W            the search keeps every resistor's most power, at the worst\n"
+    "                        corner of --tolerance, --vref and --iadj over every targeted\n"
+    "                        code, within this; {rating} (default {default rating})\n"
+    "  --max-divider MA      the search keeps the divider current Vref / R1 at most this;\n"
+    "                        {max-divider} (default: no limit)\n"
+    "  --lock NAME=OHM,...   resistors already on the board (R2, RA..RD), kept by the\n"
+    "                        search: --lock RA=4k7,RB=10k\n"
+    "  --max-distinct N      at most N different values among R1, R2 and the extras in\n"
+    "                        use, {max-distinct}\n"
+    "  --prefer FILE         values on hand, one a line as for --stock: among sets of the\n"
+    "                        same worst error, fewer values from outside the file win\n"
+    "  --time-limit S        the search's budget in seconds, {time-limit} (default\n"
+    "                        {default time-limit}); past it the best set so far, with a\n"
+    "                        proven lower bound on the worst error of any set\n"
+    "  --alternatives K      the K best sets in the search's order, the chosen one first,\n"
+    "                        {alternatives} (default {default alternatives})\n"
     "  --format FORMAT       table (the default), csv or json; json is the design file\n"
     "                        that kavrel-designer opens and --from reads\n"
     "  --from FILE           the inputs of a design file; options given as well\n"
@@ -74,9 +96,10 @@ constexpr std::string_view help_template =
     "  -v, --version         print the version\n"
     "\n"
     "Settings that the design file keeps for steps --from and the designer, each read\n"
-    "and checked as kavrel-calc steps reads it (its --help has their ranges); they do\n"
-    "not change the values chosen:\n"
-    "  --tolerance PCT  --vref MIN:TYP:MAX  --iadj TYP:MAX  --rating W\n"
+    "and checked as kavrel-calc steps reads it (its --help has their ranges); besides\n"
+    "the spread the search takes each resistor's most power over, they do not change\n"
+    "the values chosen:\n"
+    "  --tolerance PCT  --vref MIN:TYP:MAX  --iadj TYP:MAX\n"
     "  --switch-ron OHM  --vin MIN:MAX  --load MA  --dropout V  --theta-ja C_PER_W\n"
     "  --ta C  --tj-max C  --vdiff-max V  --tempco PPM  --temp MIN:MAX\n"
     "  --monte-carlo N  --seed S  --distribution normal|uniform  --band PCT\n"
@@ -90,8 +113,13 @@ constexpr std::string_view help_template =
     "\n"
     "The search minimises the largest |error| over all targets, the no-switch output\n"
     "included; equal sets go to the smaller sum of squared errors, then to fewer distinct\n"
-    "values, then to the smaller values in the order R1, R2, RA..RD. It examines or rules\n"
-    "out by a bound every set there is, and says how many of each.\n"
+    "values, then to the smaller values in the order R1, R2, RA..RD; with --prefer, fewer\n"
+    "values from outside the file come right after the worst error. Only sets within the\n"
+    "limits count: the rating, the minimum load for a searched or automatic R1, the\n"
+    "largest divider current, the locks and the cap on values. It examines or rules out\n"
+    "by a bound every set there is, and says how many of each; where no set keeps the\n"
+    "limits it says which one binds and what the nearest set needs, and exits 1. While\n"
+    "it runs, and standard error is a terminal, it shows how far it has come there.\n"
     "\n"
     "Warnings on standard error: two targets the window shows with the same Vout, and a\n"
     "code without a target that shows the same Vout as a targeted one.\n"
@@ -105,7 +133,7 @@ constexpr std::string_view help_template =
 std::vector<OptionSpec> option_specs()
 {
     std::vector<OptionSpec> known;
-    for (const auto name : {"r1", "steps", "targets", "stock", "format", "from"})
+    for (const auto name : {"r1", "steps", "targets", "stock", "format", "from", "lock", "prefer"})
         known.push_back({name, true});
     const auto settings = setting_option_specs(SettingsOf::design);
     known.insert(known.end(), settings.begin(), settings.end());
@@ -118,6 +146,7 @@ struct Settings {
     core::DesignSettings design;
     Format format = Format::table;
     std::optional<std::string> stock_file;
+    std::optional<std::string> prefer_file;
     std::optional<std::string> file_fault;  // the line on standard error for a --from file
 };
 
@@ -180,6 +209,37 @@ std::optional<std::string> read_targets(std::string_view text, std::vector<core:
 
 namespace {
 
+// --lock NAME=OHM,...: each of R2, RA..RD at most once, each value as people write it.
+std::optional<std::string> read_locks(std::string_view text, core::DesignSettings &d)
+{
+    const std::string wrong = "--lock needs NAME=OHM pairs separated by commas, each NAME one of "
+                              "R2, RA, RB, RC, RD and each OHM a resistance " +
+                              r1_option.range.text() + " (4700, 4k7, 4.7k or 2R2), not " + quoted(text);
+    d.locked = {};
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t end = std::min(text.find(',', at), text.size());
+        const std::string_view pair = text.substr(at, end - at);
+        const std::size_t equals = pair.find('=');
+        if (equals == std::string_view::npos)
+            return wrong;
+        std::optional<std::size_t> slot;
+        for (std::size_t k = 0; k < d.locked.size(); ++k) {
+            if (pair.substr(0, equals) == core::name_of(k == 0 ? core::Entry::R2 : core::extra_of(k - 1)))
+                slot = k;
+        }
+        const auto ohm = core::read_value(pair.substr(equals + 1));
+        if (!slot || !ohm || !r1_option.range.accepts(*ohm))
+            return wrong;
+        if (d.locked[*slot])
+            return "--lock names " + std::string(pair.substr(0, equals)) + " twice";
+        d.locked[*slot] = *ohm;
+        if (end == text.size())
+            return std::nullopt;
+        at = end + 1;
+    }
+}
+
 // The settings from the options, or the usage error's message.
 std::optional<std::string> read_settings(const Arguments &arguments, Settings &s)
 {
@@ -199,6 +259,16 @@ std::optional<std::string> read_settings(const Arguments &arguments, Settings &s
     } else if (arguments.value("r1") == "search") {
         d.r1.reset();
         d.search_r1 = true;
+    } else if (const auto text = arguments.value("r1"); text && text->find(':') != std::string_view::npos) {
+        const std::size_t colon = text->find(':');
+        const auto low = core::read_value(text->substr(0, colon));
+        const auto high = core::read_value(text->substr(colon + 1));
+        if (!low || !high || !r1_option.range.accepts(*low) || !r1_option.range.accepts(*high) || *high < *low)
+            return "--r1 MIN:MAX needs two resistances " + r1_option.range.text() +
+                   ", the first at most the second, such as 100:4k7, not " + quoted(*text);
+        d.r1.reset();
+        d.search_r1 = true;
+        d.r1_range = std::array<double, 2>{*low, *high};
     } else if (arguments.has("r1") || !from) {
         double r1 = d.r1.value_or(core::read_resistance(core::info(core::Entry::R1).default_text));
         if (auto message = read_number(arguments, r1_option, r1))
@@ -232,23 +302,30 @@ std::optional<std::string> read_settings(const Arguments &arguments, Settings &s
             return std::string("--stock gives the values itself: no --series beside it");
         s.stock_file = std::string(*text);
     }
+    if (const auto text = arguments.value("lock")) {
+        if (auto message = read_locks(*text, d))
+            return message;
+    }
+    if (const auto text = arguments.value("prefer"))
+        s.prefer_file = std::string(*text);
     return read_format(arguments, s.format);
 }
 
 // The stock file's values, or the message for standard error.
-std::variant<core::Values, std::string> read_stock_file(const std::string &path)
+std::variant<core::Values, std::string> read_stock_file(const std::string &path,
+                                                       const std::string &option = "--stock")
 {
     const auto file = core::read_input_file(path, core::stock_file_max_bytes);
     if (const auto *refused = std::get_if<core::FileRefusal>(&file))
-        return "--stock: " + quoted(path) + ": " + refused->reason;
+        return option + ": " + quoted(path) + ": " + refused->reason;
     const std::string &contents = std::get<std::string>(file);
     auto read = core::read_stock(contents);
     if (auto *values = std::get_if<core::Values>(&read))
         return std::move(*values);
     const auto &bad = std::get<core::BadStockLine>(read);
     if (bad.fault == core::StockFault::empty)
-        return "--stock: " + quoted(path) + " holds no value";
-    const std::string where = "--stock: " + quoted(path) + " line " + std::to_string(bad.line) + ": ";
+        return option + ": " + quoted(path) + " holds no value";
+    const std::string where = option + ": " + quoted(path) + " line " + std::to_string(bad.line) + ": ";
     if (bad.fault == core::StockFault::not_a_value)
         return where + quoted(bad.text) + " is not a resistance; write it as " +
                std::string(core::value_examples);
@@ -367,9 +444,38 @@ std::string search_line(const core::Design &d)
     if (!d.search)
         return "search: none, one value at a time (--search finds the best set)";
     const auto examined = d.search->examined;
-    return std::string("search: ") + (d.search->exact ? "exact" : "stopped") + ", " +
-           std::to_string(examined) + (examined == 1 ? " set" : " sets") + " examined, " +
-           std::to_string(d.search->pruned) + " pruned";
+    std::string out = std::string("search: ") + (d.search->exact ? "exact" : "stopped") + ", " +
+                      std::to_string(examined) + (examined == 1 ? " set" : " sets") + " examined, " +
+                      std::to_string(d.search->pruned) + " pruned";
+    if (!d.search->exact)
+        out += "\nnot proven best: stopped at the time limit; no set within the limits has a worst "
+               "error below " + core::fixed_text(d.search->lower_bound_pct, 4) + " %";
+    return out;
+}
+
+// The search's best sets, the chosen one first, one line each.
+std::string alternatives_table(const core::Design &d)
+{
+    if (d.alternatives.size() < 2)
+        return {};
+    std::string out = "\nset  worst (%)  rms (%)  values  most power (W)  divider (mA)  R1, R2, RA..RD (ohm)\n";
+    for (std::size_t k = 0; k < d.alternatives.size(); ++k) {
+        const core::FoundSet &set = d.alternatives[k];
+        double squares = 0;
+        for (const double e : set.errors)
+            squares += e * e;
+        std::string values;
+        for (std::size_t e = 0; e < set.texts.size(); ++e) {
+            if (e < 2 || set.lower[e - 1] != 0)
+                values += (values.empty() ? "" : ", ") + set.texts[e];
+        }
+        out += left_aligned(std::to_string(k + 1), 3) + "  " + right_aligned(core::fixed_text(set.score.worst, 4), 9) +
+               "  " + right_aligned(core::fixed_text(std::sqrt(squares / static_cast<double>(set.errors.size())), 4), 7) +
+               "  " + right_aligned(std::to_string(set.score.distinct), 6) + "  " +
+               right_aligned(core::fixed_text(set.most_power_w, 3), 14) + "  " +
+               right_aligned(core::two_decimals(set.divider_ma), 12) + "  " + values + '\n';
+    }
+    return out;
 }
 
 std::string command(const core::Design &d)
@@ -472,7 +578,8 @@ std::string as_table(const core::DesignRequest &r, const core::Design &d,
     }
     out += "\nworst error " + core::two_decimals(d.worst_error_pct) + " %, rms " +
            core::two_decimals(d.rms_error_pct) + " %, " + std::to_string(d.distinct_values) +
-           " distinct values\n" + search_line(d) + '\n';
+           " distinct values, most power " + core::fixed_text(d.most_power_w, 3) + " W\n" +
+           search_line(d) + '\n' + alternatives_table(d);
     out += "\n" + command(d) + "\n\nIn the window:";
     std::string unfitted;
     std::string open;
@@ -506,11 +613,30 @@ std::string as_csv(const core::Design &d, const std::vector<StepYield> &yields)
             out += ',' + shortest(yields[k].nominal_pct) + ',' + shortest(yields[k].target_pct);
         out += '\n';
     }
-    out += "\nworst_error_pct,rms_error_pct,distinct_values,search_exact,examined,pruned\n";
+    out += "\nworst_error_pct,rms_error_pct,distinct_values,search_exact,examined,pruned,"
+           "lower_bound_pct,most_power_w\n";
     const auto stats = stats_of(d);
     out += shortest(d.worst_error_pct) + ',' + shortest(d.rms_error_pct) + ',' +
            std::to_string(d.distinct_values) + ',' + (stats.exact ? "true" : "false") + ',' +
-           std::to_string(stats.examined) + ',' + std::to_string(stats.pruned) + '\n';
+           std::to_string(stats.examined) + ',' + std::to_string(stats.pruned) + ',' +
+           shortest(stats.exact ? d.worst_error_pct : stats.lower_bound_pct) + ',' +
+           shortest(d.most_power_w) + '\n';
+    if (!d.alternatives.empty()) {
+        out += "\nset,worst_error_pct,rms_error_pct,distinct_values,most_power_w,divider_ma,R1,R2,RA,RB,RC,RD\n";
+        for (std::size_t k = 0; k < d.alternatives.size(); ++k) {
+            const core::FoundSet &set = d.alternatives[k];
+            double squares = 0;
+            for (const double e : set.errors)
+                squares += e * e;
+            out += std::to_string(k + 1) + ',' + shortest(set.score.worst) + ',' +
+                   shortest(std::sqrt(squares / static_cast<double>(set.errors.size()))) + ',' +
+                   std::to_string(set.score.distinct) + ',' + shortest(set.most_power_w) + ',' +
+                   shortest(set.divider_ma);
+            for (std::size_t e = 0; e < set.texts.size(); ++e)
+                out += ',' + (e < 2 || set.lower[e - 1] != 0 ? set.texts[e] : std::string());
+            out += '\n';
+        }
+    }
     out += "\ncommand\n";
     append_csv_field(out, command(d));
     return out + '\n';
@@ -559,8 +685,33 @@ int run_design(std::span<char *const> args)
             texts.push_back(v.text);
         s.design.stock = std::move(texts);
     }
-    const core::DesignRequest request = core::design_request(s.design);
+    if (s.prefer_file) {
+        auto prefer = read_stock_file(*s.prefer_file, "--prefer");
+        if (const auto *message = std::get_if<std::string>(&prefer)) {
+            write_err(std::string(program) + ": " + *message + '\n');
+            return Status::failure;
+        }
+        std::vector<std::string> texts;
+        for (const core::Value &v : std::get<core::Values>(prefer))
+            texts.push_back(v.text);
+        s.design.prefer = std::move(texts);
+    }
+    core::DesignRequest request = core::design_request(s.design);
+    // How far the search has come, on a terminal only: a log or a pipe gets no carriage returns.
+    int shown = -1;
+    if (isatty(STDERR_FILENO)) {
+        request.control.progress = [&shown](const core::SearchProgress &p) {
+            const double done = p.total ? static_cast<double>(p.examined) + static_cast<double>(p.pruned) : 0;
+            const int pct = p.total ? static_cast<int>(done / static_cast<double>(p.total) * 100) : 0;
+            if (pct == shown)
+                return;
+            shown = pct;
+            write_err("\rsearching: " + std::to_string(pct) + " % of the sets ruled on");
+        };
+    }
     const auto outcome = core::design(request);
+    if (shown >= 0)
+        write_err("\r                                        \r");
     if (const auto *fault = std::get_if<core::Unreachable>(&outcome)) {
         write_err(std::string(program) + ": " + why(request, *fault) + '\n');
         return Status::failure;

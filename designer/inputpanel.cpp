@@ -3,6 +3,7 @@
 #include "calculation/fixed_text.h"
 #include "engine/input_file.h"
 #include "calculation/read_resistance.h"
+#include "engine/value_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -305,7 +306,18 @@ InputPanel::InputPanel(QWidget *parent) : QWidget(parent)
             break;
         case SettingKind::targets:
             break;  // typed into the steps' field, with "Any codes" chosen
+        case SettingKind::locks:
+            locks_ = field(accessible_name(row, 0), qs(row.tip));
+            locks_->setPlaceholderText(tr("for example RA=4k7, RB=10k"));
+            form->addRow(form_label(row), locks_);
+            break;
         case SettingKind::stock: {
+            if (row.list != &core::DesignSettings::stock) {
+                prefer_ = field(accessible_name(row, 0), qs(row.tip));
+                prefer_->setPlaceholderText(tr("for example 1k, 4k7, 10k"));
+                form->addRow(form_label(row), prefer_);
+                break;
+            }
             stock_ = field(accessible_name(row, 0), qs(row.tip));
             stock_file_ = new QPushButton(tr("From f&ile..."));
             stock_file_->setAccessibleName(tr("Read the stock values from a file"));
@@ -419,6 +431,30 @@ std::variant<core::DesignSettings, InputError> InputPanel::settings() const
         *r1.number.put(s) = *v;
     }
     s.search = search_->isChecked();
+    if (const QString text = prefer_->text().trimmed(); !text.isEmpty()) {
+        std::vector<std::string> prefer;
+        for (const QString &part : text.split(',', Qt::SkipEmptyParts)) {
+            const auto v = core::read_value(part.trimmed().toStdString());
+            if (!v || !core::resistance_range.accepts(*v))
+                return InputError{prefer_, tr("The values on hand need resistances from 1 to 100000 ohm "
+                                              "separated by commas, such as 1k, 4k7.")};
+            prefer.push_back(core::plain(*v));
+        }
+        s.prefer = std::move(prefer);
+    }
+    for (const QString &pair : locks_->text().split(',', Qt::SkipEmptyParts)) {
+        const QStringList parts = pair.split('=');
+        std::optional<std::size_t> slot;
+        for (std::size_t k = 0; parts.size() == 2 && k < s.locked.size(); ++k) {
+            if (parts[0].trimmed().toStdString() == core::name_of(k == 0 ? core::Entry::R2 : core::extra_of(k - 1)))
+                slot = k;
+        }
+        const auto v = slot ? core::read_value(parts[1].trimmed().toStdString()) : std::nullopt;
+        if (!v || !core::resistance_range.accepts(*v) || s.locked[*slot])
+            return InputError{locks_, tr("Locked values need NAME=OHM pairs separated by commas, each of "
+                                         "R2, RA..RD once, such as RA=4k7, RB=10k.")};
+        s.locked[*slot] = *v;
+    }
     // An ideal board is no board: the file then has none, as a new design.
     if (s.board == core::BoardSettings{})
         s.board.reset();
@@ -441,7 +477,8 @@ void InputPanel::setSettings(const core::DesignSettings &s)
     for (const SettingFields &f : setting_fields_) {
         const Setting &row = *f.setting;
         if (row.kind == SettingKind::whole) {
-            f.edits[0]->setText(QString::fromStdString(std::to_string(*row.whole.get(shown))));
+            const std::uint64_t *v = row.whole.get(shown);
+            f.edits[0]->setText(v ? QString::fromStdString(std::to_string(*v)) : QString());
             continue;
         }
         const double *v = row.number.get(shown);
@@ -474,6 +511,17 @@ void InputPanel::setSettings(const core::DesignSettings &s)
     r1_->setEnabled(s.r1.has_value());
     r1_->setText(text_of(s.r1.value_or(*core::DesignSettings{}.r1)));
     search_->setChecked(s.search);
+    QStringList prefer;
+    for (const std::string &v : s.prefer.value_or(std::vector<std::string>{}))
+        prefer << QString::fromStdString(v);
+    prefer_->setText(prefer.join(QStringLiteral(", ")));
+    QStringList locks;
+    for (std::size_t k = 0; k < s.locked.size(); ++k) {
+        if (s.locked[k])
+            locks << QString::fromStdString(std::string(core::name_of(k == 0 ? core::Entry::R2 : core::extra_of(k - 1)))) +
+                         '=' + text_of(*s.locked[k]);
+    }
+    locks_->setText(locks.join(QStringLiteral(", ")));
     boards_group_->setChecked(s.monte_carlo.has_value());
     select_data(distribution_, static_cast<int>(shown.monte_carlo->distribution));
 }

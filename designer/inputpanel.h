@@ -67,6 +67,8 @@ private:
     QComboBox *r1_mode_;
     QLineEdit *r1_;
     QLineEdit *stock_;
+    QLineEdit *prefer_;  // values on hand for the search, separated by commas
+    QLineEdit *locks_;   // NAME=OHM pairs separated by commas
     QPushButton *stock_file_;
     // What the file said where the window shows something else in its place: the step mode
     // beside targets for any codes, the series beside a stock list. Kept so a file saves back

@@ -68,12 +68,24 @@ std::optional<std::string> value_text(const Setting &row, const DesignSettings &
         return out + '}';
     }
     case SettingKind::stock: {
-        if (!s.stock)
+        const auto &list = s.*row.list;
+        if (!list)
             return std::nullopt;
         std::string out = "[";
-        for (std::size_t k = 0; k < s.stock->size(); ++k)
-            out += (k ? "," : "") + json::string((*s.stock)[k]);
+        for (std::size_t k = 0; k < list->size(); ++k)
+            out += (k ? "," : "") + json::string((*list)[k]);
         return out + ']';
+    }
+    case SettingKind::locks: {
+        std::string out;
+        for (std::size_t k = 0; k < s.locked.size(); ++k) {
+            if (s.locked[k])
+                out += (out.empty() ? "" : ",") + json::string(name_of(k == 0 ? Entry::R2 : extra_of(k - 1))) +
+                       ':' + plain(*s.locked[k]);
+        }
+        if (out.empty())
+            return std::nullopt;
+        return '{' + out + '}';
     }
     }
     return std::nullopt;
@@ -134,9 +146,31 @@ std::string results_text(const Design &d)
     out += "\n],\"worst_error_pct\":" + json::number(d.worst_error_pct) +
            ",\"rms_error_pct\":" + json::number(d.rms_error_pct) +
            ",\"distinct_values\":" + std::to_string(d.distinct_values) +
+           ",\"most_power_w\":" + json::number(d.most_power_w) +
            ",\n\"search\":{\"exact\":" + (stats.exact ? "true" : "false") +
+           ",\"proven\":" + (stats.exact ? "true" : "false") +
+           ",\"lower_bound_pct\":" + json::number(stats.exact ? d.worst_error_pct : stats.lower_bound_pct) +
            ",\"examined\":" + std::to_string(stats.examined) +
-           ",\"pruned\":" + std::to_string(stats.pruned) + "},\n\"warnings\":[";
+           ",\"pruned\":" + std::to_string(stats.pruned) + "},\n\"alternatives\":[";
+    for (std::size_t k = 0; k < d.alternatives.size(); ++k) {
+        const FoundSet &set = d.alternatives[k];
+        out += std::string(k ? "," : "") + "\n{\"values\":[";
+        for (std::size_t e = 0; e < entry_count; ++e) {
+            const double ohm = e == 0 ? set.r1 : set.lower[e - 1];
+            if (ohm != 0)
+                out += std::string(e ? "," : "") + "{\"name\":" + json::string(name_of(static_cast<Entry>(e))) +
+                       ",\"chosen\":" + plain(ohm) + '}';
+        }
+        double squares = 0;
+        for (const double e : set.errors)
+            squares += e * e;
+        out += "],\"worst_error_pct\":" + json::number(set.score.worst) +
+               ",\"rms_error_pct\":" + json::number(std::sqrt(squares / static_cast<double>(set.errors.size()))) +
+               ",\"distinct_values\":" + std::to_string(set.score.distinct) +
+               ",\"most_power_w\":" + json::number(set.most_power_w) +
+               ",\"divider_ma\":" + json::number(set.divider_ma) + '}';
+    }
+    out += "],\n\"warnings\":[";
     const auto notes = design_warnings(d);
     for (std::size_t k = 0; k < notes.size(); ++k)
         out += (k ? "," : "") + json::string(notes[k]);
@@ -346,7 +380,24 @@ void read_setting(ObjectReader &in, const JsonValue &object, const Setting &row,
                 }
                 stock.emplace_back(item.text());
             }
-            s.stock = std::move(stock);
+            s.*row.list = std::move(stock);
+        }
+        return;
+    case SettingKind::locks:
+        if (const JsonValue *v = in.member(row.key, Kind::object, "an object of resistors and values: {\"RA\":4700}")) {
+            for (const json::Member &m : v->members()) {
+                std::optional<std::size_t> slot;
+                for (std::size_t k = 0; k < s.locked.size(); ++k) {
+                    if (m.key == name_of(k == 0 ? Entry::R2 : extra_of(k - 1)))
+                        slot = k;
+                }
+                if (!slot || m.value.kind != Kind::number) {
+                    in.fail(in.path(row.key) + ": " + json::string(m.key) +
+                            (slot ? " must be a resistance" : " is not one of R2, RA, RB, RC, RD"));
+                    return;
+                }
+                s.locked[*slot] = m.value.number;
+            }
         }
         return;
     }
@@ -432,9 +483,9 @@ std::optional<std::string> settings_fault(const DesignSettings &s)
             return row.file_name() + " is searched or given, not both";
         if (auto fault = setting_fault(row, s))
             return fault;
-        if (row.kind != SettingKind::stock || !s.stock)
+        if (row.kind != SettingKind::stock || !(s.*row.list))
             continue;
-        const auto read = read_stock(stock_text(*s.stock));
+        const auto read = read_stock(stock_text(*(s.*row.list)));
         if (const auto *bad = std::get_if<BadStockLine>(&read))
             switch (bad->fault) {
             case StockFault::empty: return row.file_name() + " holds no value";
@@ -466,6 +517,26 @@ DesignRequest design_request(const DesignSettings &s)
     r.series = s.series;
     r.mode = s.mode;
     r.search = s.search;
+    r.limits.rating_w = s.rating_w;
+    r.limits.spread = design_spread(s);
+    if (s.max_divider_ma)
+        r.limits.max_divider = static_cast<extended>(*s.max_divider_ma) / 1000;
+    if (s.r1_range) {
+        r.limits.r1_min = (*s.r1_range)[0];
+        r.limits.r1_max = (*s.r1_range)[1];
+    }
+    if (s.max_distinct)
+        r.limits.max_distinct = static_cast<int>(std::min<std::uint64_t>(*s.max_distinct, 1000));
+    r.locked = s.locked;
+    if (s.prefer) {
+        auto read = read_stock(stock_text(*s.prefer));
+        if (auto *values = std::get_if<Values>(&read)) {
+            for (const Value &v : *values)
+                r.preferred.push_back(v.ohm);
+        }
+    }
+    r.control.time_limit_s = s.time_limit_s;
+    r.alternatives = static_cast<std::size_t>(s.alternatives);
     return r;
 }
 
@@ -486,7 +557,10 @@ DesignOutcome design_again(const DesignSettings &settings,
                            const SearchControl &control)
 {
     DesignRequest request = design_request(settings);
+    const auto time_limit = request.control.time_limit_s;
     request.control = control;
+    if (!request.control.time_limit_s)
+        request.control.time_limit_s = time_limit;
     if (request.search || request.search_r1 || !request.targets.empty()) {
         auto searched = design(request);
         if (const auto *found = std::get_if<Design>(&searched); found && found->texts == chosen)

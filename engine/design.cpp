@@ -297,22 +297,6 @@ Design finish(Design out, const std::vector<Target> &targets, const Spread &spre
     return out;
 }
 
-// The limits a design chosen one value at a time must keep too: refused, not shown, where
-// it breaks one.
-std::optional<Unreachable> broken_limit(const Design &d, const SearchLimits &limits)
-{
-    const double r1 = d.values.front().chosen;
-    const extended current = reference_voltage / r1;
-    if (current < limits.min_divider || (limits.max_divider && current > *limits.max_divider))
-        return Unreachable{DesignFault::divider_current, -1, Entry::R1, 0, -1,
-                           static_cast<double>(current)};
-    if (limits.rating_w && d.most_power_w > *limits.rating_w)
-        return Unreachable{DesignFault::rating, -1, Entry::R1, 0, -1, d.most_power_w};
-    if (limits.max_distinct && d.distinct_values > *limits.max_distinct)
-        return Unreachable{DesignFault::max_distinct, -1, Entry::R1, 0, -1,
-                           static_cast<double>(d.distinct_values)};
-    return std::nullopt;
-}
 }  // namespace
 
 std::vector<Target> all_targets(const DesignRequest &request)
@@ -386,10 +370,9 @@ DesignOutcome design(const DesignRequest &request)
         out.values.push_back({v.entry, v.ideal, v.chosen.ohm, v.chosen.text});
     for (std::size_t k = 0; k < out.texts.size(); ++k)
         out.texts[k] = k < out.values.size() ? out.values[k].text : std::string(default_texts[k]);
-    Design done = finish(std::move(out), all_targets(request), request.limits.spread);
-    if (auto broken = broken_limit(done, request.limits))
-        return *broken;
-    return done;
+    // Chosen one value at a time, a set is not held to the limits: the steps warn of each
+    // broken one, and the search is the way to a set within them.
+    return finish(std::move(out), all_targets(request), request.limits.spread);
 }
 
 DesignOutcome design_with(const DesignRequest &request,
@@ -449,19 +432,16 @@ std::string limit_reason(const DesignRequest &request, const Unreachable &u)
 {
     const SearchLimits &limits = request.limits;
     const std::string series(request.stock ? "stock" : series_name(request.series));
-    const bool searched = request.search || request.search_r1 || !request.targets.empty();
     switch (u.fault) {
     case DesignFault::rating:
-        if (!searched)
-            return "the values chosen one at a time put " + fixed_text(u.needed, 3) +
-                   " W into a resistor at the worst corner of the spread, above the " +
-                   plain(limits.rating_w.value_or(0)) + " W rating; the exact search keeps "
-                   "within it where any set can";
         return "no set keeps every resistor within the " + plain(limits.rating_w.value_or(0)) +
-               " W rating at the worst corner of the spread; the nearest needs " +
-               fixed_text(u.needed, 3) + " W";
+               " W rating at the worst corner of the spread; the nearest puts at least " +
+               fixed_text(u.needed, 3) + " W into one";
     case DesignFault::divider_current: {
-        std::string range = plain(static_cast<double>(limits.min_divider * 1000)) + " mA";
+        extended least = limits.min_divider;
+        if ((request.search_r1 || !request.r1) && request.min_load > least)
+            least = request.min_load;  // a searched or automatic R1 draws the minimum load
+        std::string range = plain(static_cast<double>(least * 1000)) + " mA";
         range = limits.max_divider ? "from " + range + " to " +
                                          plain(static_cast<double>(*limits.max_divider * 1000)) + " mA"
                                    : "of at least " + range;
@@ -472,12 +452,8 @@ std::string limit_reason(const DesignRequest &request, const Unreachable &u)
         return "no " + series + " value lies within R1's range of " + plain(limits.r1_min) +
                " to " + plain(limits.r1_max) + " ohm";
     case DesignFault::max_distinct:
-        if (!searched)
-            return "the values chosen one at a time are " +
-                   std::to_string(static_cast<long long>(u.needed)) + " different ones, above the cap of " +
-                   std::to_string(limits.max_distinct.value_or(0));
         return "no set makes do with " + std::to_string(limits.max_distinct.value_or(0)) +
-               " different values; the nearest needs " +
+               " different values; the nearest needs at least " +
                std::to_string(static_cast<long long>(u.needed));
     case DesignFault::lock_unused:
         return std::string(name_of(u.entry)) + " is locked, but no target closes its switch";

@@ -275,6 +275,10 @@ public:
         std::optional<SearchFailure> failure;  // no set within the limits
     };
 
+    // A dive to the first set within the limits, to fall back on; then passes that admit
+    // only sets within a cap on the worst error, from a small one up by twofold. A pass that
+    // finds nothing proves the cap a lower bound; one that finds the sets asked for is exact,
+    // and prunes as hard as the cap from its start.
     Run run()
     {
         // Each R1 by the least bound of its first level, the most promising first: a good set
@@ -284,11 +288,57 @@ public:
             order.emplace_back(r1_bound(r1), r1);
         std::stable_sort(order.begin(), order.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
-        std::size_t next = 0;
-        for (; next < order.size() && !stopped_; ++next) {
+        Run out;
+        halt_at_first_ = true;
+        pass(order);
+        halt_at_first_ = halted_ = false;
+        if (kept_.empty()) {  // the dive walked every set, or was stopped
+            out.exact = !stopped_;
+            if (!stopped_)
+                out.failure = limits_failure();
+            return out;
+        }
+        const std::vector<Ranked> fallback = kept_;
+        const double first = fallback.front().score.worst;
+        double refuted = 0;  // no set within the limits has a worst error at or below it
+        double cap = first > 0 ? first / 64 : infinite;
+        for (;;) {
+            kept_.clear();
+            have_best_ = false;
+            examined_ = pruned_ = 0;
+            open_bound_ = infinite;
+            cap_ = cap;
+            pass(order);
+            if (stopped_ || kept_.size() == request_.alternatives || cap_ == infinite)
+                break;
+            if (kept_.empty())
+                refuted = cap;
+            cap = cap * 2 < first ? cap * 2 : infinite;
+        }
+        out.exact = !stopped_;
+        out.examined = examined_;
+        out.pruned = pruned_;
+        out.kept = kept_.empty() ? fallback : kept_;
+        if (out.exact) {
+            out.lower_bound = kept_.front().score.worst;
+        } else {
+            double open = std::min(open_bound_, cap_);
+            if (!kept_.empty())
+                open = std::min(open, kept_.front().score.worst);
+            out.lower_bound = std::min(std::max(refuted, open), out.kept.front().score.worst);
+        }
+        return out;
+    }
+
+    void pass(const std::vector<std::pair<double, double>> &order)
+    {
+        for (std::size_t next = 0; next < order.size(); ++next) {
+            if (done()) {
+                open_bound_ = std::min(open_bound_, order[next].first);
+                continue;
+            }
             r1_ = order[next].second;
-            if (order[next].first == infinite ||
-                (have_best_ && order[next].first > best_.score.worst)) {
+            if (order[next].first == infinite || order[next].first > worst_admitted()) {
                 pruned_ = plus(pruned_, subtree_[0]);
                 continue;
             }
@@ -303,23 +353,12 @@ public:
             }
             descend(0, chosen, root.bounds, order[next].first);
         }
-        for (; next < order.size(); ++next)
-            open_bound_ = std::min(open_bound_, order[next].first);
-        Run out;
-        out.kept = kept_;
-        out.exact = !stopped_;
-        out.examined = examined_;
-        out.pruned = pruned_;
-        if (kept_.empty()) {
-            if (!stopped_)
-                out.failure = limits_failure();
-            return out;
-        }
-        out.lower_bound = std::min(kept_.front().score.worst, open_bound_);
-        if (out.exact)
-            out.lower_bound = kept_.front().score.worst;
-        return out;
     }
+
+    // The largest worst error a set may have and still be kept.
+    double worst_admitted() const { return have_best_ ? std::min(best_.score.worst, cap_) : cap_; }
+
+    bool done() const { return stopped_ || halted_; }
 
 private:
     Node root_node(const Lower &chosen) const
@@ -333,10 +372,19 @@ private:
     }
 
     // A bound on the worst error of every set with this R1: the no-switch target's least
-    // error over R2 (R2 alone gives that output, rising with R2; near its ideal value).
-    double r1_bound(double r1) const
+    // error over R2 (R2 alone gives that output, rising with R2; near its ideal value). With
+    // a rating, R2 burns I^2 R2 there at the spread's worst corner, so R2 has a ceiling.
+    double r1_bound(double r1)
     {
         const extended target = targets_[0].vout;
+        const SearchLimits &limits = request_.limits;
+        double ceiling = infinite;
+        if (limits.rating_w) {
+            const Spread &spread = limits.spread;
+            const extended current = spread.vref_max / (r1 * (1 - spread.tolerance)) + spread.iadj_max;
+            ceiling = static_cast<double>(*limits.rating_w / (current * current * (1 + spread.tolerance)) *
+                                          (1 + extended(1) / 1e9));
+        }
         Lower chosen = locked_;
         auto error = [&](double r2) {
             chosen[0] = r2;
@@ -344,19 +392,34 @@ private:
         };
         double least = infinite;
         if (locked_[0] != 0) {
-            least = error(locked_[0]);
+            if (locked_[0] <= ceiling)
+                least = error(locked_[0]);
         } else {
             const auto &values = request_.values;
-            const double ideal = static_cast<double>(r1 * (target / reference_voltage - 1));
-            const auto at = std::lower_bound(values.begin(), values.end(), ideal,
-                                             [](const Value &v, double x) { return v.ohm < x; }) -
-                            values.begin();
-            // Two on either side: the ideal's own rounding cannot move it further.
-            for (auto k = std::max<std::ptrdiff_t>(0, at - 2);
-                 k < std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(values.size()), at + 2); ++k)
-                least = std::min(least, error(values[static_cast<std::size_t>(k)].ohm));
+            const auto index = [&](double ohm) {
+                return std::lower_bound(values.begin(), values.end(), ohm,
+                                        [](const Value &v, double x) { return v.ohm < x; }) -
+                       values.begin();
+            };
+            const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(values.size());
+            const std::ptrdiff_t at = index(static_cast<double>(r1 * (target / reference_voltage - 1)));
+            const std::ptrdiff_t top = std::upper_bound(values.begin(), values.end(), ceiling,
+                                                        [](double x, const Value &v) { return x < v.ohm; }) -
+                                       values.begin();  // the values within the ceiling
+            // Two on either side of the ideal: its own rounding cannot move it further; or
+            // the largest within the ceiling where that lies below them.
+            for (std::ptrdiff_t k = std::max<std::ptrdiff_t>(0, at - 2); k < std::min(n, at + 2); ++k) {
+                if (k < top)
+                    least = std::min(least, error(values[static_cast<std::size_t>(k)].ohm));
+            }
+            if (top > 0 && top <= at + 1)
+                least = std::min(least, error(values[static_cast<std::size_t>(top - 1)].ohm));
         }
-        return std::max(0.0, least - slack(least));
+        if (least == infinite && limits.rating_w) {  // R2 alone burns too much: the nearest miss
+            const double r2 = locked_[0] != 0 ? locked_[0] : lowest_;
+            least_power_ = std::min(least_power_, static_cast<double>(*limits.rating_w * r2 / ceiling));
+        }
+        return least == infinite ? infinite : std::max(0.0, least - slack(least));
     }
 
     // The error range of target t with the slots before `assigned` chosen (as in chosen) and
@@ -411,6 +474,8 @@ private:
     // Whether no set below the node can rank before the last of the sets kept.
     bool hopeless(const Node &node) const
     {
+        if (node.worst > cap_)
+            return true;
         if (!have_best_)
             return false;
         if (node.worst > best_.score.worst)
@@ -476,7 +541,8 @@ private:
         const Spread &spread = limits.spread;
         const extended up = 1 + spread.tolerance, down = 1 - spread.tolerance;
         const extended current = spread.vref_max / (r1_ * down) + spread.iadj_max;
-        const double floor_error = have_best_ ? -(best_.score.worst + slack(best_.score.worst)) : -infinite;
+        const double admitted = worst_admitted();
+        const double floor_error = admitted < infinite ? -(admitted + slack(admitted)) : -infinite;
         auto check = [&](std::size_t t) {
             const double low = std::max(node.bounds[t].low, floor_error);
             const extended vout = targets_[t].vout * (1 + extended(low) / 100);
@@ -533,7 +599,8 @@ private:
             request_.control.progress({examined_, pruned_, total_});
         if (request_.control.stop && request_.control.stop->load(std::memory_order_relaxed))
             stopped_ = true;
-        if (deadline_ && std::chrono::steady_clock::now() >= *deadline_)
+        // The time limit waits for the first set, so that a search on time always answers.
+        if (deadline_ && !halt_at_first_ && std::chrono::steady_clock::now() >= *deadline_)
             stopped_ = true;
     }
 
@@ -552,8 +619,8 @@ private:
         const std::size_t start = sign_change(level, chosen, affected.front());
 
         std::vector<Node> out;
-        const double limit =
-            have_best_ ? best_.score.worst + slack(best_.score.worst) : infinite;
+        const double admitted = worst_admitted();
+        const double limit = admitted < infinite ? admitted + slack(admitted) : infinite;
         // Returns false once this direction can hold nothing better.
         auto visit = [&](std::size_t i, bool upwards) {
             poll();
@@ -634,19 +701,19 @@ private:
     {
         if (!pairs_.empty() && level + 2 == slots_.size()) {
             pair_level(chosen, bounds);
-            if (stopped_)
+            if (done())
                 open_bound_ = std::min(open_bound_, worst);
             return;
         }
         auto nodes = children(level, chosen, bounds);
-        if (stopped_) {  // the scan may have ended early: the node's own bound stands for it
+        if (done()) {  // the scan may have ended early: the node's own bound stands for it
             open_bound_ = std::min(open_bound_, worst);
             return;
         }
         const std::size_t slot = slots_[level];
         for (std::size_t k = 0; k < nodes.size(); ++k) {
             const Node &node = nodes[k];
-            if (stopped_) {  // sorted by their bounds: the first left holds the least
+            if (done()) {  // sorted by their bounds: the first left holds the least
                 open_bound_ = std::min(open_bound_, node.worst);
                 break;
             }
@@ -707,8 +774,8 @@ private:
         const std::uint64_t n = values.size();
         extended lowest = pairs_.front().conductance, highest = pairs_.back().conductance;
         bool empty = false;
-        if (have_best_) {
-            double limit = best_.score.worst;
+        if (worst_admitted() < infinite) {
+            double limit = worst_admitted();
             double worst_exact = 0;
             extended squares = 0;
             for (std::size_t t = 0; t < targets_.size(); ++t) {
@@ -719,8 +786,11 @@ private:
                 }
             }
             const int outside = counts(chosen).outside;  // the two only add to it
-            if (worst_exact > best_.score.worst ||
-                (worst_exact >= best_.score.worst && outside > best_.score.outside)) {
+            if (worst_exact > limit) {
+                empty = true;
+            } else if (!have_best_ || best_.score.worst > limit) {
+                // Only the cap: any set within it is admitted.
+            } else if (worst_exact >= best_.score.worst && outside > best_.score.outside) {
                 empty = true;
             } else if (worst_exact >= best_.score.worst && outside == best_.score.outside) {
                 const extended room = best_.score.squares * (1 + extended(1) / 1e12) - squares;
@@ -757,13 +827,13 @@ private:
                 [](const Pair &a, const extended &g) { return a.conductance < g; });
             const auto to = std::upper_bound(from, pairs_.end(), highest,
                 [](const extended &g, const Pair &a) { return g < a.conductance; });
-            for (auto it = from; it != to && !stopped_; ++it) {
+            for (auto it = from; it != to && !done(); ++it) {
                 try_pair(chosen, bounds, level, it->first, it->second, tried);
                 if (it->first != it->second)
                     try_pair(chosen, bounds, level, it->second, it->first, tried);
             }
         }
-        if (!stopped_)
+        if (!done())
             pruned_ = plus(pruned_, times(n, n) - tried);
         chosen[p] = chosen[q] = 0;
     }
@@ -802,10 +872,11 @@ private:
         const Counts c = counts(chosen);
         r.score.distinct = c.distinct;
         r.score.outside = c.outside;
-        if (have_best_ && !before(r, best_))
+        if ((have_best_ && !before(r, best_)) || r.score.worst > cap_)
             return;
         if (!within_limits(r))
             return;
+        halted_ = halt_at_first_;
         kept_.insert(std::upper_bound(kept_.begin(), kept_.end(), r, before), r);
         if (kept_.size() > request_.alternatives)
             kept_.pop_back();
@@ -855,7 +926,10 @@ private:
     bool have_best_ = false;               // as many kept as asked for
     Ranked best_;                          // the last of them
     std::uint64_t examined_ = 0, pruned_ = 0, polls_ = 0, total_ = 0;
-    bool stopped_ = false;
+    bool stopped_ = false;                 // by the caller or the time limit
+    bool halt_at_first_ = false;           // the first dive: done at its first set
+    bool halted_ = false;
+    double cap_ = infinite;                // %: the largest worst error a pass admits
     std::optional<std::chrono::steady_clock::time_point> deadline_;
     double open_bound_ = infinite;         // least bound of the parts left when stopped
     double least_power_ = infinite;        // W: the least a rejected set needed

@@ -64,7 +64,7 @@ struct SearchProgress {
 // How a caller follows and stops a search.
 struct SearchControl {
     const std::atomic<bool> *stop = nullptr;  // polled; once true the search ends, not exact
-    std::optional<double> time_limit_s;       // s; past it the search ends, not exact
+    std::optional<double> time_limit_s;       // s; past it (once it has a set) the search ends, not exact
     // Called now and then from the searching thread.
     std::function<void(const SearchProgress &)> progress;
 };

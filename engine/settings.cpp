@@ -144,6 +144,10 @@ constexpr double largest_tempco = 5000;
 static_assert(largest_tempco * (200 - 25) < 1e6 && largest_tempco * (25 - -100) < 1e6,
               "a resistor must stay positive over the whole temperature range");
 
+constexpr WholePlace max_distinct_place{
+    [](const DesignSettings &s) -> const std::uint64_t * { return s.max_distinct ? &*s.max_distinct : nullptr; },
+    [](DesignSettings &s) -> std::uint64_t * { return &(s.max_distinct ? *s.max_distinct : s.max_distinct.emplace()); }};
+
 constexpr Setting table[] = {
     // design: the targets and the values
     {.section = Section::design, .key = "vout", .option = "vout", .label = "No-switch output", .unit = "V",
@@ -181,7 +185,34 @@ constexpr Setting table[] = {
      .what = "a voltage", .kind = SettingKind::targets, .range = output_range},
     {.section = Section::design, .key = "stock", .option = "stock", .label = "Stock values", .unit = "ohm",
      .tip = "The values on hand, separated by commas; the design uses only them", .what = "a resistance",
-     .kind = SettingKind::stock, .range = resistances},
+     .kind = SettingKind::stock, .range = resistances, .list = &DesignSettings::stock},
+    {.section = Section::design, .key = "max_divider_ma", .option = "max-divider",
+     .label = "Largest divider current", .unit = "mA", .tip = "No searched set draws more through R1; empty: no limit",
+     .what = "a current", .kind = SettingKind::number, .range = {{0, false}, {10000, true}, "mA"},
+     .optional = true, .number = member<&DesignSettings::max_divider_ma>()},
+    {.section = Section::design, .key = "r1_range", .label = "Searched R1 range", .unit = "ohm",
+     .tip = "A searched R1 lies within; empty: any", .what = "a resistance", .kind = SettingKind::numbers,
+     .range = resistances, .parts = {"minimum", "maximum"}, .optional = true,
+     .number = member<&DesignSettings::r1_range>()},
+    {.section = Section::design, .key = "lock", .option = "lock", .label = "Locked values", .unit = "ohm",
+     .tip = "NAME=OHM pairs separated by commas: resistors already on the board, R2=2k2, RA=4k7",
+     .what = "a resistance", .kind = SettingKind::locks, .range = resistances},
+    {.section = Section::design, .key = "max_distinct", .option = "max-distinct",
+     .label = "Different values at most", .tip = "So few reels; empty: any number",
+     .what = "a whole number of values", .kind = SettingKind::whole, .range = {{1, true}, {6, true}, ""},
+     .optional = true, .whole = max_distinct_place},
+    {.section = Section::design, .key = "prefer", .option = "prefer", .label = "Values on hand", .unit = "ohm",
+     .tip = "The search ranks sets with fewer values outside these first, right after the worst error",
+     .what = "a resistance", .kind = SettingKind::stock, .range = resistances, .optional = true,
+     .list = &DesignSettings::prefer},
+    {.section = Section::design, .key = "time_limit_s", .option = "time-limit", .label = "Search time limit",
+     .unit = "s", .tip = "Past it, the best set so far with a proven bound on what any set can do",
+     .what = "a time", .kind = SettingKind::number, .range = {{0, false}, {86400, true}, "s"},
+     .number = member<&DesignSettings::time_limit_s>()},
+    {.section = Section::design, .key = "alternatives", .option = "alternatives", .label = "Alternatives",
+     .tip = "The best sets to give, in the search's order", .what = "a whole number of sets",
+     .kind = SettingKind::whole, .range = {{1, true}, {100, true}, ""},
+     .whole = whole_member<&DesignSettings::alternatives>()},
 
     // spread
     {.section = Section::spread, .key = "tolerance_pct", .option = "tolerance", .label = "Tolerance",
@@ -197,7 +228,8 @@ constexpr Setting table[] = {
      .range = {{0, true}, {10000, true}, "uA"}, .parts = {"typical", "maximum"}, .steps_option = true,
      .number = member<&DesignSettings::iadj_ua>()},
     {.section = Section::spread, .key = "rating_w", .option = "rating", .label = "Resistor rating",
-     .unit = "W", .tip = "Warn where a resistor burns more", .what = "a power", .kind = SettingKind::number,
+     .unit = "W", .tip = "No searched set burns more in a resistor at the worst corner of the spread",
+     .what = "a power", .kind = SettingKind::number,
      .range = {{0.001, true}, {1000, true}, "W"}, .steps_option = true,
      .number = member<&DesignSettings::rating_w>()},
 
@@ -422,6 +454,12 @@ std::optional<std::string> setting_fault(const Setting &setting, const DesignSet
         for (const auto &[code, v] : s.targets) {
             if (!setting.range.accepts(v))
                 return name + " must give voltages, each " + setting.range.text() + ", not " + shortest(v);
+        }
+        return std::nullopt;
+    case SettingKind::locks:
+        for (const auto &v : s.locked) {
+            if (v && !setting.range.accepts(*v))
+                return name + " must give resistances, each " + setting.range.text() + ", not " + shortest(*v);
         }
         return std::nullopt;
     case SettingKind::choice:

@@ -69,7 +69,15 @@ struct DesignSettings {
     double tolerance_pct = 0;                      // of every resistor
     std::array<double, 3> vref{1.25, 1.25, 1.25};  // V: MIN, TYP, MAX
     std::array<double, 2> iadj_ua{0, 0};           // uA: TYP, MAX
-    double rating_w = 0.25;                        // W, each resistor's
+    double rating_w = 0.25;                        // W, each resistor's: no searched set burns more
+    // What the search keeps to besides the rating and the minimum load.
+    std::optional<double> max_divider_ma;            // mA; nothing: no maximum
+    std::optional<std::array<double, 2>> r1_range;   // ohm: MIN, MAX of a searched R1
+    std::array<std::optional<double>, 1 + switch_count> locked{};  // ohm: R2, RA..RD on the board
+    std::optional<std::uint64_t> max_distinct;       // different values at most
+    std::optional<std::vector<std::string>> prefer;  // values on hand, ranked in first
+    double time_limit_s = 10;                        // s: past it, the best so far
+    std::uint64_t alternatives = 1;                  // the best sets to give
     std::optional<BoardSettings> board;            // nothing: an ideal board
     std::optional<MonteCarloSettings> monte_carlo; // nothing: no boards drawn
 
@@ -116,7 +124,8 @@ enum class SettingKind {
     resistance,  // R1: a resistance in range, or one of choices ("auto", "search")
     voltages,    // the steps: zero to four numbers, each in range
     targets,     // any switch codes, each once, with a number in range
-    stock,       // a list of value texts, read as an entry reads them
+    stock,       // a list of value texts, read as a stock line reads them (list)
+    locks,       // resistors by name (R2, RA..RD), each with a resistance in range
 };
 
 // One of a choice's values: its name in the design file and on the command line, its label
@@ -167,6 +176,7 @@ struct Setting {
     // kavrel-calc's option this one refines ("vin" for the load): given alone it is refused,
     // and where that one is given this starts from its default, not a design file's.
     std::string_view needs{};
+    std::optional<std::vector<std::string>> DesignSettings::*list = nullptr;  // a stock kind's
 
     std::size_t count() const noexcept;  // numbers of a numbers setting, 1 for the others
     std::string file_name() const;       // "spread.tolerance_pct"

@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <map>
+
 namespace {
 
 struct Run {
@@ -104,6 +106,9 @@ private slots:
     void design();
     void designSearchIsExactAndBeatsTheOneByOneChoice();
     void designWarnsOfOutputsShownAlike();
+    void designKeepsLimits_data();
+    void designKeepsLimits();
+    void designAlternativesAndBudget();
     void designCommandReproducesTheSteps_data();
     void designCommandReproducesTheSteps();
     void designFile();
@@ -631,8 +636,109 @@ void TestCli::designSearchIsExactAndBeatsTheOneByOneChoice()
     QVERIFY(table.out.contains(QStringLiteral("search: exact, %1 sets examined, %2 pruned\n")
                                    .arg(examined).arg(exact["search"]["pruned"].toInteger()).toUtf8()));
     const Run csv = run(args.mid(0, args.size() - 1) + QStringList{"csv", "--search"});
-    QVERIFY(csv.out.contains("\nworst_error_pct,rms_error_pct,distinct_values,search_exact,examined,pruned\n"));
+    QVERIFY(csv.out.contains("\nworst_error_pct,rms_error_pct,distinct_values,search_exact,examined,pruned,lower_bound_pct,most_power_w\n"));
     QVERIFY(csv.out.contains(",6,true," + QByteArray::number(examined) + ','));
+}
+
+// The search's limits from the options: kept where a set keeps them, refused with the limit
+// that binds (status 1) where none does, a usage error (2) for a malformed one.
+void TestCli::designKeepsLimits_data()
+{
+    QTest::addColumn<QStringList>("limits");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");  // on standard error, or a check of the JSON below
+    QTest::newRow("0.25 W over 1 %") << QStringList{"--rating", "0.25", "--tolerance", "1"} << 0 << "";
+    QTest::newRow("R1 searched from 100 to 4k7 ohm") << QStringList{"--r1", "100:4k7"} << 0 << "";
+    QTest::newRow("RA and RB locked") << QStringList{"--lock", "RA=7k15,RB=2.61k"} << 0 << "";
+    QTest::newRow("four values at most") << QStringList{"--max-distinct", "4"} << 0 << "";
+    QTest::newRow("no resistor may burn 1 mW")
+        << QStringList{"--rating", "0.001"} << 1 << "kavrel-calc: no set keeps every resistor within the 0.001 W rating";
+    QTest::newRow("a divider of at most 1 mA")
+        << QStringList{"--max-divider", "1"} << 1 << "kavrel-calc: no R1 draws a divider current from 10 mA to 1 mA";
+    QTest::newRow("R1 range upside down") << QStringList{"--r1", "4k7:100"} << 2 << "--r1 MIN:MAX needs";
+    QTest::newRow("a lock on R1's name") << QStringList{"--lock", "R1=220"} << 2 << "--lock needs";
+    QTest::newRow("half a value") << QStringList{"--max-distinct", "2.5"} << 2 << "--max-distinct needs";
+}
+
+void TestCli::designKeepsLimits()
+{
+    QFETCH(QStringList, limits);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    const QStringList base{"design", "--r1", "search", "--vout", "13.75", "--steps", "12,9,5,3.3",
+                           "--series", "E96", "--format", "json"};
+    const Run r = run(base + limits);
+    QCOMPARE(r.status, status);
+    if (status != 0) {
+        QVERIFY2(r.err.contains(said.toUtf8()), r.err.constData());
+        return;
+    }
+    const QJsonObject d = json_of(r);
+    QCOMPARE(d["search"]["proven"].toBool(), true);
+    QCOMPARE(d["search"]["lower_bound_pct"].toDouble(), d["worst_error_pct"].toDouble());
+    std::map<QString, double> chosen;
+    for (const auto &v : d["values"].toArray())
+        chosen[v.toObject()["name"].toString()] = v.toObject()["chosen"].toDouble();
+    // The limits as the search kept them, and as the file keeps them for the next run.
+    const QJsonObject design = d["design"].toObject();
+    if (limits.contains("--rating"))
+        QVERIFY(d["most_power_w"].toDouble() <= 0.25);
+    if (limits.contains("100:4k7")) {
+        QVERIFY(chosen["R1"] >= 100 && chosen["R1"] <= 4700);
+        QCOMPARE(design["r1_range"].toArray(), (QJsonArray{100, 4700}));
+    }
+    if (limits.contains("--lock")) {
+        QCOMPARE(chosen["RA"], 7150.0);
+        QCOMPARE(chosen["RB"], 2610.0);
+        QCOMPARE(design["lock"].toObject()["RA"].toDouble(), 7150.0);
+    }
+    if (limits.contains("--max-distinct")) {
+        QVERIFY(d["distinct_values"].toInt() <= 4);
+        QCOMPARE(design["max_distinct"].toInt(), 4);
+    }
+    // The file designs the same again.
+    QTemporaryDir dir;
+    QFile file(dir.filePath("limits.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(r.out);
+    file.close();
+    const Run again = run({"design", "--from", file.fileName(), "--format", "json"});
+    QCOMPARE(again.status, 0);
+    QCOMPARE(json_of(again)["values"].toArray(), d["values"].toArray());
+}
+
+void TestCli::designAlternativesAndBudget()
+{
+    const QStringList base{"design", "--r1", "search", "--vout", "13.75", "--steps", "12,9,5,3.3",
+                           "--series", "E192", "--format", "json"};
+    // The three best, in order, the chosen set first.
+    const QJsonObject three = json_of(run(base + QStringList{"--alternatives", "3", "--search"}));
+    const QJsonArray sets = three["alternatives"].toArray();
+    QCOMPARE(sets.size(), 3);
+    QCOMPARE(sets[0].toObject()["values"].toArray().size(), 6);
+    for (const auto &v : sets[0].toObject()["values"].toArray()) {
+        const QString name = v.toObject()["name"].toString();
+        bool found = false;
+        for (const auto &w : three["values"].toArray())
+            found = found || (w.toObject()["name"] == name && w.toObject()["chosen"] == v.toObject()["chosen"]);
+        QVERIFY2(found, qPrintable(name));
+    }
+    QCOMPARE(sets[0].toObject()["worst_error_pct"].toDouble(), three["worst_error_pct"].toDouble());
+    for (qsizetype k = 1; k < sets.size(); ++k) {
+        QVERIFY(sets[k - 1].toObject()["worst_error_pct"].toDouble() <= sets[k].toObject()["worst_error_pct"].toDouble());
+        QVERIFY(sets[k].toObject()["values"] != sets[k - 1].toObject()["values"]);
+    }
+    // No time at all: the best found so far, not proven, and a bound it does not beat.
+    const QStringList seven{"design", "--r1", "search", "--vout", "13.75", "--targets",
+                            "A=12,AB=9,ABC=5,ABCD=3.3,B=11,BC=7", "--series", "E192",
+                            "--min-load", "0.001", "--time-limit", "0.000001"};
+    const Run hurried = run(seven + QStringList{"--format", "json"});
+    QCOMPARE(hurried.status, 0);
+    const QJsonObject h = json_of(hurried);
+    QCOMPARE(h["search"]["proven"].toBool(true), false);
+    QVERIFY(h["search"]["lower_bound_pct"].toDouble() <= h["worst_error_pct"].toDouble());
+    const Run table = run(seven);
+    QVERIFY(table.out.contains("not proven best: stopped at the time limit; no set within the limits has a worst error below "));
 }
 
 void TestCli::designWarnsOfOutputsShownAlike()

@@ -127,16 +127,19 @@ void TestSettingRanges::endsAgree()
     QFETCH(bool, accepted);
     QCOMPARE(row->range.accepts(value), accepted);
 
-    // kavrel-calc: a value it refuses is a usage error naming the option.
-    QProcess calc;
-    calc.start(QStringLiteral(KAVREL_CALC), options(*row, value));
-    QVERIFY(calc.waitForFinished(60000));
-    const QByteArray err = calc.readAllStandardError();
-    const QByteArray named = "kavrel-calc: --" + QByteArray(row->option.data(), static_cast<qsizetype>(row->option.size()));
-    if (accepted)
-        QVERIFY2(calc.exitCode() != 2, err.constData());
-    else
-        QVERIFY2(calc.exitCode() == 2 && err.startsWith(named), err.constData());
+    // kavrel-calc: a value it refuses is a usage error naming the option. A row without an
+    // option of its own (the searched R1's range, given as --r1 MIN:MAX) is the file's alone.
+    if (!row->option.empty()) {
+        QProcess calc;
+        calc.start(QStringLiteral(KAVREL_CALC), options(*row, value));
+        QVERIFY(calc.waitForFinished(60000));
+        const QByteArray err = calc.readAllStandardError();
+        const QByteArray named = "kavrel-calc: --" + QByteArray(row->option.data(), static_cast<qsizetype>(row->option.size()));
+        if (accepted)
+            QVERIFY2(calc.exitCode() != 2, err.constData());
+        else
+            QVERIFY2(calc.exitCode() == 2 && err.startsWith(named), err.constData());
+    }
 
     // The design file: the document with this value is read, or refused naming its key.
     const std::string text = core::design_file_text(with_value(*row, value), nullptr);
