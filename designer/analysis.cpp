@@ -104,7 +104,7 @@ std::variant<Analysis, Unmet> analyse(const core::DesignSettings &settings,
     if (const auto *bad = std::get_if<core::BadEntry>(&typed))
         return Unmet{"The chosen " + std::string(core::name_of(bad->entry)) + " is not a valid entry."};
     const core::Spread spread = core::design_spread(settings);
-    const core::StepLimits limits{settings.min_load_ma, settings.rating_w, std::nullopt};
+    const core::StepLimits limits{settings.min_load_ma, settings.rating_w, settings.vout_limit_v};
     const core::Divider &divider = std::get<core::Divider>(typed);
     out.board = core::design_step_board(settings);
     out.board.fitted = core::code_of(out.design.fitted);
