@@ -86,6 +86,21 @@ static_assert([] {
 
 using Switches = std::array<bool, switch_count>;  // SA..SD, true where closed
 
+// Switch states as bit sets, bit s for switch s: every state there is, and every switch closed.
+inline constexpr unsigned switch_states = 1U << switch_count;  // 16
+inline constexpr unsigned all_switches = switch_states - 1;     // 0b1111
+
+constexpr unsigned switch_bit(std::size_t s) noexcept { return 1U << s; }
+
+// Sets of entries as bits, bit k for entries[k] (as a spread's corners are written): R1 alone,
+// and every entry below it.
+constexpr unsigned entry_bit(Entry e) noexcept { return 1U << static_cast<unsigned>(e); }
+inline constexpr unsigned r1_bits = entry_bit(Entry::R1);                        // 0b000001
+inline constexpr unsigned lower_leg_bits = ((1U << entry_count) - 1) & ~r1_bits;  // 0b111110
+
+// The lower leg's values in entry order: R2, then the extras RA..RD.
+using LowerLeg = std::array<double, 1 + switch_count>;
+
 // Switches from a bit set, bit 0 for SA: 0b0011 closes SA and SB.
 constexpr Switches switches_of(unsigned mask) noexcept
 {
@@ -121,6 +136,15 @@ struct Divider {
     // The same resistors with another switch state.
     Divider with(const Switches &closed) const noexcept;
 };
+
+// R1, the lower leg and a switch state as a Divider.
+constexpr Divider divider_of(double r1, const LowerLeg &lower, const Switches &closed) noexcept
+{
+    Divider d{r1, lower[0], {}, closed};
+    for (std::size_t s = 0; s < switch_count; ++s)
+        d.extras[s] = lower[1 + s];
+    return d;
+}
 
 struct Results {
     double radj;  // ohm: R2 in parallel with every switched-in extra resistor

@@ -7,6 +7,7 @@
 #include "calculation/fixed_text.h"
 #include "calculation/read_resistance.h"
 
+#include <algorithm>
 #include <string>
 #include <variant>
 #include <vector>
@@ -22,6 +23,8 @@ constexpr std::string_view usage_lines =
     "       kavrel-calc steps|design|batch [OPTION]...\n";
 
 // {NAME} fields are filled in from the circuit's description.
+// The help names the switches and the number of their states in words.
+static_assert(core::switch_count == 4 && core::switch_states == 16, "the help below needs its switches again");
 constexpr std::string_view help_template =
     "Usage: kavrel-calc [ENTRIES] [SWITCHES]\n"
     "       kavrel-calc [ENTRIES] --table\n"
@@ -96,8 +99,9 @@ std::string result_lines(const core::Results &results)
 
 int table(core::Inputs inputs)
 {
+    constexpr std::size_t code_width = std::max(core::switch_count, std::string_view("none").size());
     // Every entry is used by some combination; the first bad one is the window's with all on.
-    inputs.switches = core::switches_of(0b1111);
+    inputs.switches = core::switches_of(core::all_switches);
     const auto read = core::read(inputs);
     if (const auto *bad = std::get_if<core::BadEntry>(&read)) {
         report_bad_entry(*bad, inputs.texts[static_cast<std::size_t>(bad->entry)]);
@@ -105,10 +109,10 @@ int table(core::Inputs inputs)
     }
     const auto &divider = std::get<core::Divider>(read);
     std::string out;
-    for (unsigned mask = 0; mask < 16; ++mask) {
+    for (unsigned mask = 0; mask < core::switch_states; ++mask) {
         const core::Results results = core::results(divider.with(core::switches_of(mask)));
         const std::string letters = switch_letters(core::switches_of(mask));
-        out += left_aligned(letters.empty() ? "none" : letters, 4);
+        out += left_aligned(letters.empty() ? "none" : letters, code_width);
         out += "  Radj (ohm) " + right_aligned(core::two_decimals(results.radj), 9);
         out += "  Vout (V) " + right_aligned(core::two_decimals(results.vout), 9);
         out += '\n';

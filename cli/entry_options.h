@@ -36,7 +36,21 @@ inline constexpr auto entry_options = [] {
         out[k] = {std::string_view(entry_option_names[k].data(), entry_option_names[k].size()), true};
     return out;
 }();
-inline constexpr std::array<std::string_view, core::switch_count> switch_options{"sa", "sb", "sc", "sd"};
+// "sa" for SA: s and the letter of the extra it puts in, RA.
+inline constexpr auto switch_option_names = [] {
+    std::array<std::array<char, 2>, core::switch_count> out{};
+    for (std::size_t s = 0; s < out.size(); ++s) {
+        const char c = core::name_of(core::extra_of(s)).back();
+        out[s] = {'s', c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c};
+    }
+    return out;
+}();
+inline constexpr auto switch_options = [] {
+    std::array<std::string_view, core::switch_count> out{};
+    for (std::size_t s = 0; s < out.size(); ++s)
+        out[s] = std::string_view(switch_option_names[s].data(), switch_option_names[s].size());
+    return out;
+}();
 
 // The six texts given, or the window's defaults.
 std::array<std::string_view, core::entry_count> entry_texts(const Arguments &arguments);

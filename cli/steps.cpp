@@ -33,6 +33,8 @@ constexpr std::string_view usage_lines =
     "                         [--vout-limit V] [--faults] [--transitions]\n";
 
 // {NAME} fields are filled in from the circuit's description and the steps' columns.
+// The help names the switches' states and their number in words.
+static_assert(core::switch_count == 4 && core::switch_states == 16, "the help below needs its switches again");
 constexpr std::string_view help_template =
     "Usage: kavrel-calc steps [ENTRIES] [OPTION]...\n"
     "\n"
@@ -158,8 +160,8 @@ struct Settings {
     bool cumulative = false;
     bool transitions = false;
     Format format = Format::table;
-    std::optional<std::array<std::string, 6>> file_entries;  // from --from
-    core::SwitchCode file_fitted = 0b1111;  // the switches whose extras a --from design fits
+    std::optional<std::array<std::string, core::entry_count>> file_entries;  // from --from
+    core::SwitchCode file_fitted = core::all_switches;  // the switches whose extras a --from design fits
     std::optional<std::string> file_fault;  // the line on standard error for a --from file
 };
 
@@ -385,7 +387,7 @@ int run_steps(std::span<char *const> args)
         if (!arguments.value(entry_options[k].name))
             inputs.texts[k] = (*s.file_entries)[k];
     }
-    inputs.switches = core::switches_of(0b1111);  // every step below uses every entry
+    inputs.switches = core::switches_of(core::all_switches);  // every step below uses every entry
     const auto read = core::read(inputs);
     if (const auto *bad = std::get_if<core::BadEntry>(&read)) {
         report_bad_entry(*bad, inputs.texts[static_cast<std::size_t>(bad->entry)]);
@@ -395,9 +397,9 @@ int run_steps(std::span<char *const> args)
     // A design's switch without its extra stays open: its codes are not the board's, unless
     // the extra is given here.
     core::SwitchCode fitted = s.file_fitted;
-    for (std::size_t k = 2; k < entry_options.size(); ++k) {
-        if (arguments.value(entry_options[k].name))
-            fitted |= 1U << (k - 2);
+    for (std::size_t k = 0; k < entry_options.size(); ++k) {
+        if (core::entries[k].owner && arguments.value(entry_options[k].name))
+            fitted |= core::switch_bit(*core::entries[k].owner);
     }
     std::vector<core::Switches> states;
     for (const core::Switches &state : core::step_states(s.cumulative)) {

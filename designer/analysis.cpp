@@ -99,7 +99,7 @@ std::variant<Analysis, Unmet> analyse(const core::DesignSettings &settings,
     core::Inputs inputs;
     for (std::size_t k = 0; k < inputs.texts.size(); ++k)
         inputs.texts[k] = out.design.texts[k];
-    inputs.switches = core::switches_of(0b1111);
+    inputs.switches = core::switches_of(core::all_switches);
     const auto typed = core::read(inputs);
     if (const auto *bad = std::get_if<core::BadEntry>(&typed))
         return Unmet{"The chosen " + std::string(core::name_of(bad->entry)) + " is not a valid entry."};

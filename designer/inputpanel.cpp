@@ -393,7 +393,8 @@ std::variant<core::DesignSettings, InputError> InputPanel::settings() const
         const Setting &row = *core::setting_of_key(core::Section::design, "steps");
         if (!steps.isEmpty()) {
             const QStringList parts = steps.split(',');
-            if (parts.size() > 4)
+            static_assert(core::switch_count == 4, "the message names the steps' number in words");
+            if (parts.size() > static_cast<qsizetype>(core::switch_count))
                 return InputError{steps_, tr("Give at most four step targets, one per switch.")};
             for (const QString &part : parts) {
                 const auto v = read_number(part);

@@ -155,7 +155,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     tabs_->addTab(plot_view_, tr("&Plot data"));
     safety_ = new SafetyView;
     tabs_->addTab(safety_, tr("Safet&y"));
-    all_codes_ = new QCheckBox(tr("Show all 16 &codes"));
+    all_codes_ = new QCheckBox(tr("Show all %1 &codes").arg(core::switch_states));
     percent_ = new QCheckBox(tr("Sho&w errors in %"));
     percent_->setToolTip(tr("The plot shows each code's error from its target, where every band is visible"));
     auto *results = new QWidget;

@@ -351,7 +351,7 @@ void read_setting(ObjectReader &in, const JsonValue &object, const Setting &row,
         }
         return;
     case SettingKind::voltages:
-        in.numbers(row.key, s.steps, 0, 4);
+        in.numbers(row.key, s.steps, 0, switch_count);  // one step a switch
         return;
     case SettingKind::targets:
         if (const JsonValue *v = in.member(row.key, Kind::object, "an object of codes and voltages: {\"A\":12}")) {
@@ -429,7 +429,7 @@ std::optional<std::string> read_entries(const JsonValue &list, const DesignSetti
         const std::string name(entry.name);
         // A switch no target closes has nothing fitted: null, or the text once written there.
         // Either way the entry is the window's default, which the open switch leaves unread.
-        const bool fitted = k < 2 || (used & (1U << (k - 2))) != 0;
+        const bool fitted = !entry.owner || (used & switch_bit(*entry.owner)) != 0;
         texts[k] = entry.default_text;
         if (item.kind == Kind::null && !fitted)
             continue;

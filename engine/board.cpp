@@ -38,8 +38,8 @@ Divider at_corner(const Divider &divider, extended tolerance, extended drift, un
 VoutRange worst_case(const Divider &divider, const Spread &spread,
                      const Parasitics &parasitics) noexcept
 {
-    constexpr unsigned lower_leg_low = 0b111110;  // R1 high, everything below low
-    constexpr unsigned r1_low = 0b000001;         // R1 low, everything below high
+    constexpr unsigned lower_leg_low = lower_leg_bits;  // R1 high, everything below low
+    constexpr unsigned r1_low = r1_bits;               // R1 low, everything below high
     const extended drift = largest_drift(parasitics);
     const double ron = parasitics.switch_ron;
     const Divider lowest =
@@ -53,7 +53,7 @@ VoutRange worst_case(const Divider &divider, const Spread &spread,
 double lowest_output_divider_ma(const Divider &divider, const Spread &spread,
                                 const Parasitics &parasitics) noexcept
 {
-    constexpr unsigned lower_leg_low = 0b111110;  // R1 high, as worst_case takes vout_min
+    constexpr unsigned lower_leg_low = lower_leg_bits;  // R1 high, as worst_case takes vout_min
     const Divider lowest =
         at_corner(divider, spread.tolerance, largest_drift(parasitics), lower_leg_low);
     return static_cast<double>(spread.vref_min / lowest.r1 * 1000);

@@ -165,7 +165,7 @@ Unreachable unreachable_of(const SearchFailure &f, const DesignRequest &request)
 
 // What extra s ideally is with the others as chosen: the value that makes the smallest
 // targeted code holding it exact; not a number where the others already give that code less.
-extended ideal_extra(double r1, const std::array<double, 5> &lower,
+extended ideal_extra(double r1, const LowerLeg &lower,
                      const std::vector<Target> &targets, std::size_t s)
 {
     const Target *first = nullptr;
@@ -175,7 +175,7 @@ extended ideal_extra(double r1, const std::array<double, 5> &lower,
     }
     auto on = switches_of(first->code);
     on[s] = false;
-    const double leg = lower_leg(Divider{r1, lower[0], {lower[1], lower[2], lower[3], lower[4]}, on});
+    const double leg = lower_leg(divider_of(r1, lower, on));
     const extended radj = ideal_radj(r1, first->vout);
     return leg > radj ? ideal_parallel(leg, radj) : std::numeric_limits<extended>::quiet_NaN();
 }
@@ -403,7 +403,7 @@ DesignOutcome design_with(const DesignRequest &request,
     const double r1 = read_resistance(texts[0]);
     const bool r1_given = request.r1 && !request.search_r1;
     out.values.push_back({Entry::R1, r1_given ? r1 : reference_voltage / request.min_load, r1, texts[0]});
-    std::array<double, 5> lower{};
+    LowerLeg lower{};
     for (std::size_t k = 1; k < texts.size(); ++k)
         lower[k - 1] = read_resistance(texts[k]);
     if (request.targets.empty() && !request.search && !request.search_r1) {
@@ -420,7 +420,7 @@ DesignOutcome design_with(const DesignRequest &request,
         for (const Target &t : targets)
             used |= t.code;
         for (std::size_t s = 0; s < switch_count; ++s) {
-            if (used & (1U << s))
+            if (used & switch_bit(s))
                 out.values.push_back({extra_of(s), ideal_extra(r1, lower, targets, s), lower[s + 1],
                                       texts[s + 2]});
         }

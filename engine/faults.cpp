@@ -60,8 +60,8 @@ std::optional<extended> regulated(const Faulted &f, const Corner &corner, const 
 FaultOutput output_of(const Fault &fault, const Faulted &f, const Spread &spread,
                       const Parasitics &parasitics, const std::optional<Supply> &supply)
 {
-    constexpr unsigned lower_leg_low = 0b111110;  // R1 high, everything below low
-    constexpr unsigned r1_low = 0b000001;         // R1 low, everything below high
+    constexpr unsigned lower_leg_low = lower_leg_bits;  // R1 high, everything below low
+    constexpr unsigned r1_low = r1_bits;               // R1 low, everything below high
     const std::optional<extended> lowest =
         regulated(f, {lower_leg_low, spread.vref_min, spread.iadj_typ}, spread, parasitics);
     const std::optional<extended> highest =

@@ -80,7 +80,7 @@ private:
         return v;
     }
 
-    std::array<double, 6> ohm_;
+    std::array<double, entry_count> ohm_;
     Distribution distribution_;
     double tolerance_;
     double vref_min_;
@@ -97,7 +97,7 @@ void outputs(const Board &b, double ron, std::span<const unsigned> codes, std::s
 {
     const auto ohm = [&b](Entry e) { return b.ohm[static_cast<std::size_t>(e)]; };
     const double drive = b.vref / ohm(Entry::R1) + b.iadj;  // A per siemens of the leg
-    std::array<double, 1U << switch_count> g{};
+    std::array<double, switch_states> g{};
     g[0] = 1 / ohm(Entry::R2);
     std::array<double, switch_count> branch{};
     for (std::size_t k = 0; k < branch.size(); ++k)

@@ -28,7 +28,7 @@ constexpr std::uint64_t poll_interval = 4096;
 
 constexpr double infinite = std::numeric_limits<double>::infinity();
 
-using Lower = std::array<double, lower_count>;
+using Lower = LowerLeg;
 
 // Set counts stop at the largest 64-bit number: a long stock list searched five deep can
 // hold more sets than that.
@@ -46,9 +46,7 @@ std::uint64_t plus(std::uint64_t a, std::uint64_t b) noexcept
 
 double vout_of(double r1, const Lower &lower, SwitchCode code) noexcept
 {
-    return results(Divider{r1, lower[0], {lower[1], lower[2], lower[3], lower[4]},
-                           switches_of(code)})
-        .vout;
+    return results(divider_of(r1, lower, switches_of(code))).vout;
 }
 
 // The resistors a code's output depends on, as bits over R2, RA..RD.
@@ -206,7 +204,7 @@ std::optional<SearchFailure> check_reach(const SearchRequest &request,
 
 struct Ranked {
     Score score;
-    std::array<double, 6> values{};  // R1, R2, RA..RD; 0 for one not in use
+    std::array<double, entry_count> values{};  // R1, R2, RA..RD; 0 for one not in use
 };
 
 bool before(const Ranked &a, const Ranked &b) noexcept
@@ -950,7 +948,7 @@ double error_pct(double vout, extended target) noexcept
     return static_cast<double>((vout - target) / target * 100);
 }
 
-double most_power(const std::array<double, 6> &values, std::span<const SwitchCode> codes,
+double most_power(const std::array<double, entry_count> &values, std::span<const SwitchCode> codes,
                   const Spread &spread, std::size_t resistor) noexcept
 {
     const extended up = 1 + spread.tolerance, down = 1 - spread.tolerance;

@@ -48,7 +48,7 @@ namespace kavrel::core {
 
 // Bit s set: switch s (0 for SA) closed, as switches_of reads it. 0 is no switch.
 using SwitchCode = unsigned;
-inline constexpr SwitchCode switch_codes = 1U << switch_count;
+inline constexpr SwitchCode switch_codes = switch_states;
 
 struct Target {
     SwitchCode code;
@@ -167,7 +167,7 @@ double error_pct(double vout, extended target) noexcept;
 
 // The most power resistor (0 R1, 1 R2, 2.. RA..RD) burns over the codes given and the corners
 // of the spread: W. A resistor not in any code burns nothing.
-double most_power(const std::array<double, 6> &values, std::span<const SwitchCode> codes,
+double most_power(const std::array<double, entry_count> &values, std::span<const SwitchCode> codes,
                   const Spread &spread, std::size_t resistor) noexcept;
 
 }  // namespace kavrel::core

@@ -443,7 +443,8 @@ std::optional<std::string> setting_fault(const Setting &setting, const DesignSet
         }
         return std::nullopt;
     case SettingKind::voltages:
-        if (s.steps.size() > 4)
+        static_assert(switch_count == 4, "the message names the steps' number in words");
+        if (s.steps.size() > switch_count)  // one step a switch
             return name + " holds one to four voltages";
         for (const double v : s.steps) {
             if (!setting.range.accepts(v))

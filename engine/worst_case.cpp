@@ -31,8 +31,8 @@ Divider at_corner(const Divider &divider, extended tolerance, unsigned low) noex
 
 VoutRange worst_case(const Divider &divider, const Spread &spread) noexcept
 {
-    constexpr unsigned lower_leg_low = 0b111110;  // R1 high, everything below low
-    constexpr unsigned r1_low = 0b000001;         // R1 low, everything below high
+    constexpr unsigned lower_leg_low = lower_leg_bits;  // R1 high, everything below low
+    constexpr unsigned r1_low = r1_bits;               // R1 low, everything below high
     const Divider lowest = at_corner(divider, spread.tolerance, lower_leg_low);
     const Divider highest = at_corner(divider, spread.tolerance, r1_low);
     return {operating_point(lowest, spread.vref_min, spread.iadj_typ).vout,
