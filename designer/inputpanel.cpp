@@ -124,14 +124,17 @@ constexpr int fixed_r1 = 0;
 
 // Each field's access key, a letter of its label. It belongs to the window's layout, where two
 // keys must differ, not to the setting.
+// Unique within each group of the window that is seen at once: the always-open inputs with
+// the results beside them (tabs P, U, L, Y, check boxes C, W), the Board group, the Boards group;
+// none takes a menu's letter (F, E, D, H).
 constexpr std::pair<std::string_view, char> access_keys[] = {
     {"vout", 'N'},       {"steps", 't'},      {"mode", 'a'},        {"series", 'S'},
     {"r1", '1'},         {"min_load_ma", 'M'}, {"search", 'x'},      {"stock", 'k'},
-    {"tolerance_pct", 'o'}, {"vref", 'V'},    {"iadj_ua", 'I'},     {"rating_w", 'R'},
-    {"switch_ron", 'n'}, {"vin", 'n'},        {"load_ma", 'L'},     {"dropout_v", 'o'},
-    {"theta_ja", 'j'},   {"ta_c", 'b'},       {"tj_max_c", 'J'},    {"vdiff_max_v", 'l'},
-    {"tempco_ppm", 'K'}, {"temp", 'm'},       {"boards", 'a'},      {"seed", 'S'},
-    {"distribution", 'u'}, {"band_pct", 'Y'},
+    {"tolerance_pct", 'o'}, {"vref", 'V'},    {"iadj_ua", 'j'},     {"rating_w", 'R'},
+    {"switch_ron", 'S'}, {"vin", 'V'},        {"load_ma", 'L'},     {"dropout_v", 'r'},
+    {"theta_ja", 'a'},   {"ta_c", 'b'},       {"tj_max_c", 'J'},    {"vdiff_max_v", 'i'},
+    {"tempco_ppm", 'c'}, {"temp", 't'},       {"boards", 'o'},      {"seed", 'S'},
+    {"distribution", 'i'}, {"band_pct", 'Y'},
 };
 
 QString qs(std::string_view text)
@@ -223,7 +226,7 @@ InputPanel::InputPanel(QWidget *parent) : QWidget(parent)
     auto *targets = new QGroupBox(tr("Targets"));
     auto *values = new QGroupBox(tr("Values"));
     auto *spread = new QGroupBox(tr("Spread"));
-    auto *board = new QGroupBox(tr("Board"));
+    auto *board = board_group_ = new QGroupBox(tr("Board"));
     boards_group_ = new QGroupBox(tr("Draw &boards (Monte Carlo)"));
     boards_group_->setCheckable(true);
     boards_group_->setChecked(false);

@@ -44,6 +44,7 @@ public:
     QLineEdit *r1Field() const { return r1_; }
     QLineEdit *toleranceField() const { return settingField("tolerance_pct"); }
     QGroupBox *boardsGroup() const { return boards_group_; }
+    QGroupBox *boardGroup() const { return board_group_; }
     QComboBox *distributionField() const { return distribution_; }
     // The field of a numeric setting's part, by its file key; nullptr for another key.
     QLineEdit *settingField(std::string_view key, std::size_t part = 0) const;
@@ -76,6 +77,7 @@ private:
     core::StepMode codes_mode_ = core::StepMode::cumulative;
     core::Series stock_series_ = core::Series::E24;
     QCheckBox *search_;
+    QGroupBox *board_group_;
     QGroupBox *boards_group_;
     QComboBox *distribution_;
     // One for each numeric setting of the table, in its order: a field for each number.

@@ -3,6 +3,7 @@
 #include "exportnames.h"
 #include "helpdialogs.h"
 #include "inputpanel.h"
+#include "fold.h"
 #include "partslist.h"
 #include "stepspane.h"
 #include "report.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -128,6 +130,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     };
 
     inputs_ = new InputPanel;
+    board_fold_ = new Fold(inputs_->boardGroup(), QStringLiteral("board"));
+    boards_fold_ = new Fold(inputs_->boardsGroup(), QStringLiteral("boards"));
+
     design_button_ = new QPushButton(tr("Desi&gn"));
     design_button_->setDefault(true);
     auto *left = new QWidget;
@@ -150,9 +155,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     steps_view_ = steps_pane_->view();
     plot_view_ = table_view(plot_table_, tr("Plot data"));
     tabs_ = new QTabWidget;
-    tabs_->addTab(steps_pane_, tr("&Steps"));
-    tabs_->addTab(values_view_, tr("&Values"));
-    tabs_->addTab(plot_view_, tr("&Plot data"));
+    // Letters apart from the inputs' beside them (see the inputs' table of keys).
+    tabs_->addTab(steps_pane_, tr("Ste&ps"));
+    tabs_->addTab(values_view_, tr("Val&ues"));
+    tabs_->addTab(plot_view_, tr("P&lot data"));
     safety_ = new SafetyView;
     tabs_->addTab(safety_, tr("Safet&y"));
     all_codes_ = new QCheckBox(tr("Show all %1 &codes").arg(core::switch_states));
@@ -332,6 +338,7 @@ void MainWindow::newFile()
     example.vout = 13.75;
     example.steps = {12, 9, 5, 3.3};
     inputs_->setSettings(example);
+    fitFolds(example);
     resetHistory();
     clearResults();
     opened_text_.clear();
@@ -402,6 +409,7 @@ void MainWindow::showOpened(const QString &path, const OpenedFile &opened)
     const auto &doc = std::get<core::DesignDocument>(opened.read);
     cancelDesign();
     inputs_->setSettings(doc.settings);
+    fitFolds(doc.settings);
     resetHistory();
     clearResults();
     opened_text_ = opened.bytes;
@@ -538,6 +546,12 @@ void MainWindow::start(const core::DesignSettings &chosen, const Entries &entrie
         const core::MonteCarloControl control{&run->cancel, &run->boards_done};
         return as_chosen ? analyse(chosen, entries, control, true) : job(chosen, entries, control);
     }));
+}
+
+void MainWindow::fitFolds(const core::DesignSettings &settings)
+{
+    board_fold_->fit(settings.board.has_value());
+    boards_fold_->fit(settings.monte_carlo.has_value());
 }
 
 void MainWindow::resetHistory()

@@ -26,6 +26,7 @@ class QUndoStack;
 
 namespace kavrel::designer {
 
+class Fold;
 class InputPanel;
 class PartsList;
 class StepsPane;
@@ -51,6 +52,8 @@ public:
     bool saveFile(const QString &path);
 
     InputPanel *inputs() const { return inputs_; }
+    Fold *boardFold() const { return board_fold_; }
+    Fold *boardsFold() const { return boards_fold_; }
     PlotWidget *plot() const { return plot_; }
     PartsList *parts() const { return parts_; }
     ResultModel *valuesModel() const { return values_; }
@@ -134,6 +137,7 @@ private:
     void editValue(int row, const QString &text);
     void recordInputs();
     void resetHistory();
+    void fitFolds(const core::DesignSettings &settings);
     // changes: a fresh design, which the saved file does not hold yet; what_if: values typed into the parts list.
     void apply(std::variant<Analysis, Unmet> result, bool changes, bool what_if = false);
     void showResults();
@@ -142,6 +146,8 @@ private:
     QTableView *currentView() const;
 
     InputPanel *inputs_;
+    Fold *board_fold_;
+    Fold *boards_fold_;
     PlotWidget *plot_;
     PartsList *parts_;
     ResultModel *values_;

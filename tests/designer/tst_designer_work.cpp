@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 
+#include "designer/fold.h"
 #include "designer/inputpanel.h"
 #include "designer/partslist.h"
 #include "designer/stepspane.h"
@@ -16,6 +17,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QToolButton>
+
+#include <functional>
 #include <QHeaderView>
 #include <QTableView>
 #include <QMenu>
@@ -63,6 +69,8 @@ private slots:
     void stepsSortByFigures();
     void stepsColumnsFrozenChosenRemembered();
     void whatIfIsKavrelCalcOnTheEditedValues();
+    void mnemonicsUniquePerPanel();
+    void foldedWhileUnusedAndRemembered();
     void undoRestoresTheInputsByteForByte();
     void partsListAtAGlance();
 
@@ -231,6 +239,7 @@ void TestDesignerWork::focusedFieldIsScrolledIntoSight()
     Fixture f;
     f.window.resize(720, 480);
     f.window.inputs()->boardsGroup()->setChecked(true);
+    f.window.boardFold()->setFolded(false);
     QTRY_VERIFY(f.window.inputs()->height() > 480);
     const auto fields = f.window.inputs()->findChildren<QLineEdit *>();
     QLineEdit *last = *std::max_element(fields.begin(), fields.end(), [](QLineEdit *a, QLineEdit *b) {
@@ -509,6 +518,121 @@ void TestDesignerWork::undoRestoresTheInputsByteForByte()
     QFile c(after), d(dir_.filePath("redone.kavrel.json"));
     QVERIFY(c.open(QIODevice::ReadOnly) && d.open(QIODevice::ReadOnly));
     QCOMPARE(d.readAll(), c.readAll());
+}
+
+// The letter after a lone "&", lower case, or nothing.
+QChar mnemonic(const QString &text)
+{
+    for (qsizetype k = 0; k + 1 < text.size(); ++k) {
+        if (text[k] == '&') {
+            if (text[k + 1] != '&')
+                return text[k + 1].toLower();
+            ++k;
+        }
+    }
+    return {};
+}
+
+// Every letter Alt can reach, in the menu bar, in each menu, and in each group of the window
+// that is seen at once: the inputs that are always open with the results beside them, the
+// Board group and the Boards group (each folds away). One letter twice in a group sends Alt
+// to the wrong field; a menu's letter anywhere takes Alt from the menu bar.
+void TestDesignerWork::mnemonicsUniquePerPanel()
+{
+    Fixture f;
+    f.window.boardFold()->setFolded(false);
+    f.window.inputs()->boardsGroup()->setChecked(true);
+    QMap<QString, QMap<QChar, QString>> panels;
+    QStringList clashes;
+    auto add = [&](const QString &panel, const QString &text) {
+        const QChar letter = mnemonic(text);
+        if (letter.isNull())
+            return;
+        if (panels[panel].contains(letter))
+            clashes << QStringLiteral("%1: %2 in \"%3\" and \"%4\"").arg(panel, letter, panels[panel][letter], text);
+        panels[panel][letter] = text;
+    };
+    for (QAction *title : f.window.menuBar()->actions()) {
+        add("menu bar", title->text());
+        std::function<void(QMenu *)> walk = [&](QMenu *menu) {
+            for (QAction *item : menu->actions()) {
+                add(title->text() + " menu" + (menu == title->menu() ? QString() : ", " + menu->title()), item->text());
+                if (item->menu())
+                    walk(item->menu());
+            }
+        };
+        walk(title->menu());
+    }
+    QWidget *board = f.window.inputs()->boardGroup();
+    QWidget *boards = f.window.inputs()->boardsGroup();
+    auto panel_of = [&](QWidget *w) {
+        if (w == boards || boards->isAncestorOf(w))
+            return QStringLiteral("Boards");
+        if (w == board || board->isAncestorOf(w))
+            return QStringLiteral("Board");
+        return QStringLiteral("window");
+    };
+    int walked = 0;
+    for (QWidget *w : f.window.findChildren<QWidget *>()) {
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(w); label && label->buddy())
+            text = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            text = button->text();
+        else if (auto *group = qobject_cast<QGroupBox *>(w); group && group->isCheckable())
+            text = group->title();
+        else if (auto *tabs = qobject_cast<QTabBar *>(w)) {
+            for (int k = 0; k < tabs->count(); ++k)
+                add("window", tabs->tabText(k));
+        }
+        if (!mnemonic(text).isNull()) {
+            add(panel_of(w), text);
+            ++walked;
+        }
+    }
+    QVERIFY(walked > 25);  // the fields' labels were found, not just a button or two
+    for (const auto &panel : {QStringLiteral("window"), QStringLiteral("Board"), QStringLiteral("Boards")}) {
+        for (const QChar letter : panels["menu bar"].keys()) {
+            if (panels[panel].contains(letter))
+                clashes << QStringLiteral("%1: %2 in \"%3\" is the menu's \"%4\"")
+                               .arg(panel, letter, panels[panel][letter], panels["menu bar"][letter]);
+        }
+    }
+    QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join('\n')));
+}
+
+void TestDesignerWork::foldedWhileUnusedAndRemembered()
+{
+    QSettings().remove("folded");
+    {
+        Fixture f;
+        // A new design uses neither: both fold, and their fields are out of the way.
+        QVERIFY(f.window.boardFold()->folded() && f.window.boardsFold()->folded());
+        QVERIFY(!f.window.inputs()->settingField("switch_ron")->isVisibleTo(&f.window));
+        f.window.boardFold()->button()->click();  // the user opens Board
+        QVERIFY(!f.window.boardFold()->folded());
+        QVERIFY(f.window.inputs()->settingField("switch_ron")->isVisibleTo(&f.window));
+        f.window.inputs()->boardsGroup()->setChecked(true);  // ticking Draw boards opens it
+        QVERIFY(!f.window.boardsFold()->folded());
+    }
+    Fixture g;  // the next window keeps Board open, and Boards folded while unused
+    QVERIFY(!g.window.boardFold()->folded());
+    QVERIFY(g.window.boardsFold()->folded());
+    g.window.boardFold()->button()->click();
+    QVERIFY(g.window.boardFold()->folded());
+    // A file whose design draws boards opens its group, whatever was chosen.
+    kavrel::core::DesignSettings s;
+    s.vout = 12;
+    s.monte_carlo = kavrel::core::MonteCarloSettings{};
+    const QString path = dir_.filePath("boards.kavrel.json");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(kavrel::core::design_file_text(s, nullptr)));
+    file.close();
+    QVERIFY(g.open(path));
+    QVERIFY(!g.window.boardsFold()->folded());
+    QVERIFY(g.window.boardFold()->folded());
+    QSettings().remove("folded");
 }
 
 QTEST_MAIN(TestDesignerWork)
