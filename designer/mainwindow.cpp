@@ -745,7 +745,7 @@ void MainWindow::openInCalculator()
 void MainWindow::copySelection()
 {
     QTableView *view = currentView();
-    const auto *model = static_cast<const SortedResults *>(view->model())->results();
+    const auto *model = results_of(view);
     const std::vector<int> chosen = source_rows(view);
     const std::string text = tab_separated(model->table(), chosen);
     QApplication::clipboard()->setText(QString::fromStdString(text));
@@ -786,7 +786,7 @@ void MainWindow::exportPlot(PlotFormat format)
 void MainWindow::exportTable(TableFormat format)
 {
     const bool as_json = format == TableFormat::json;
-    const auto *model = static_cast<const SortedResults *>(currentView()->model())->results();
+    const auto *model = results_of(currentView());
     const QString what = currentView() == values_view_ ? QStringLiteral("values")
                          : currentView() == steps_view_ ? QStringLiteral("steps")
                                                         : QStringLiteral("plot-data");

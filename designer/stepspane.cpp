@@ -29,6 +29,13 @@ QVariant SortedResults::headerData(int section, Qt::Orientation orientation, int
     return QSortFilterProxyModel::headerData(section, orientation, role);
 }
 
+const ResultModel *results_of(const QTableView *view)
+{
+    if (const auto *sorted = qobject_cast<const SortedResults *>(view->model()))
+        return sorted->results();
+    return qobject_cast<const ResultModel *>(view->model());
+}
+
 std::vector<int> source_rows(const QTableView *view, bool current_only)
 {
     const auto *sorted = qobject_cast<const QSortFilterProxyModel *>(view->model());

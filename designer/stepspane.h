@@ -33,6 +33,9 @@ private:
     bool frozen_code_;
 };
 
+// The table a view shows, sorted or not.
+const ResultModel *results_of(const QTableView *view);
+
 // The source rows of the view's selection, or its current row alone; in the source's order.
 std::vector<int> source_rows(const QTableView *view, bool current_only = false);
 
