@@ -1,6 +1,7 @@
 // kavrel-calc steps: every switch step a designer looks at, with the output's worst case,
 // the divider's current and the power in each resistor.
 
+#include "cells.h"
 #include "commands.h"
 #include "setting_options.h"
 #include "steps_board.h"
@@ -221,43 +222,6 @@ std::optional<std::string> read_settings(const Arguments &arguments, Settings &s
     s.board.faults = arguments.has("faults");
     s.transitions = arguments.has("transitions");
     return read_format(arguments, s.format);
-}
-
-std::string joined(const std::vector<std::string> &parts)
-{
-    std::string out;
-    for (const auto &part : parts)
-        out += (out.empty() ? "" : "; ") + part;
-    return out;
-}
-
-// A cell for people (fixed decimals, the column's blank where it is empty) or for scripts
-// (the shortest form, nothing where it is empty).
-std::string cell_text(const core::StepColumn &column, const core::StepRow &row, bool for_people)
-{
-    const core::Cell cell = column.value(row);
-    std::string text;
-    if (const auto *shown = std::get_if<std::string>(&cell))
-        text = *shown;
-    else if (const auto *list = std::get_if<std::vector<std::string>>(&cell))
-        text = joined(*list);
-    else if (const auto &figure = std::get<std::optional<double>>(cell))
-        text = for_people ? core::fixed_text(*figure, column.decimals) : shortest(*figure);
-    return for_people && text.empty() ? std::string(column.blank) : text;
-}
-
-std::string json_value(const core::Cell &cell)
-{
-    if (const auto *shown = std::get_if<std::string>(&cell))
-        return json_string(*shown);
-    if (const auto *list = std::get_if<std::vector<std::string>>(&cell)) {
-        std::string out = "[";
-        for (std::size_t k = 0; k < list->size(); ++k)
-            out += (k ? "," : "") + json_string((*list)[k]);
-        return out + ']';
-    }
-    const auto &figure = std::get<std::optional<double>>(cell);
-    return figure ? json_number(*figure) : "null";
 }
 
 // The first column aligned left, the last (the warnings) as it stands, the others right.

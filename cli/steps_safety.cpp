@@ -1,5 +1,6 @@
 #include "steps_safety.h"
 
+#include "cells.h"
 #include "text.h"
 
 #include <algorithm>
@@ -10,44 +11,6 @@
 namespace kavrel::cli {
 
 namespace {
-
-std::string joined(const std::vector<std::string> &parts)
-{
-    std::string out;
-    for (const auto &part : parts)
-        out += (out.empty() ? "" : "; ") + part;
-    return out;
-}
-
-// A cell for people (fixed decimals, the column's blank where it is empty) or for scripts
-// (the shortest form, nothing where it is empty), as the rows write theirs.
-template <typename Row>
-std::string cell_text(const core::SectionColumn<Row> &column, const Row &row, bool for_people)
-{
-    const core::Cell cell = column.value(row);
-    std::string text;
-    if (const auto *shown = std::get_if<std::string>(&cell))
-        text = *shown;
-    else if (const auto *list = std::get_if<std::vector<std::string>>(&cell))
-        text = joined(*list);
-    else if (const auto &figure = std::get<std::optional<double>>(cell))
-        text = for_people ? core::fixed_text(*figure, column.decimals) : shortest(*figure);
-    return for_people && text.empty() ? std::string(column.blank) : text;
-}
-
-std::string json_value(const core::Cell &cell)
-{
-    if (const auto *shown = std::get_if<std::string>(&cell))
-        return json_string(*shown);
-    if (const auto *list = std::get_if<std::vector<std::string>>(&cell)) {
-        std::string out = "[";
-        for (std::size_t k = 0; k < list->size(); ++k)
-            out += (k ? "," : "") + json_string((*list)[k]);
-        return out + ']';
-    }
-    const auto &figure = std::get<std::optional<double>>(cell);
-    return figure ? json_number(*figure) : "null";
-}
 
 // Texts aligned left, figures right, the last column (the warnings) as it stands.
 template <typename Row>

@@ -4,34 +4,11 @@
 
 #include <span>
 #include <string_view>
-#include <utility>
 #include <variant>
 
 namespace kavrel::designer {
 
 namespace {
-
-std::string heading(std::string_view key)
-{
-    static constexpr std::pair<std::string_view, std::string_view> known[] = {
-        {"switches", "Code"},
-        {"fault", "Fault"},
-        {"min_v", "Lowest (V)"},
-        {"max_v", "Highest (V)"},
-        {"output", "Regulator"},
-        {"from", "From"},
-        {"to", "To"},
-        {"peak_v", "Peak, break first (V)"},
-        {"dip_v", "Dip, make first (V)"},
-        {"make_within", "Make first within ends"},
-        {"warnings", "Warnings"},
-    };
-    for (const auto &[k, text] : known) {
-        if (k == key)
-            return std::string(text);
-    }
-    return std::string(key);
-}
 
 template <typename Row>
 Cell cell_of(const core::SectionColumn<Row> &column, const Row &row)
@@ -59,7 +36,7 @@ ResultTable table_of(const std::vector<Row> &rows, std::span<const core::Section
 {
     ResultTable t;
     for (const auto &column : columns) {
-        t.headers.push_back(heading(column.name));
+        t.headers.emplace_back(column.heading);
         t.keys.emplace_back(column.name);
     }
     for (const Row &row : rows) {

@@ -21,21 +21,21 @@ std::string output_note(const FaultOutput &f)
 }
 
 constexpr std::array<SectionColumn<FaultRow>, 6> faults_table{{
-    {"switches", [](const FaultRow &r) -> Cell { return switch_letters(r.switches); }, 0, "none"},
-    {"fault", [](const FaultRow &r) -> Cell { return fault_name(r.output.fault); }},
-    {"min_v", [](const FaultRow &r) -> Cell { return r.output.min; }, 2, "-"},
-    {"max_v", [](const FaultRow &r) -> Cell { return r.output.max; }, 2, "-"},
-    {"output", [](const FaultRow &r) -> Cell { return output_note(r.output); }},
-    {"warnings", [](const FaultRow &r) -> Cell { return r.warnings; }},
+    {"switches", "Code", [](const FaultRow &r) -> Cell { return switch_letters(r.switches); }, 0, "none"},
+    {"fault", "Fault", [](const FaultRow &r) -> Cell { return fault_name(r.output.fault); }},
+    {"min_v", "Lowest (V)", [](const FaultRow &r) -> Cell { return r.output.min; }, 2, "-"},
+    {"max_v", "Highest (V)", [](const FaultRow &r) -> Cell { return r.output.max; }, 2, "-"},
+    {"output", "Regulator", [](const FaultRow &r) -> Cell { return output_note(r.output); }},
+    {"warnings", "Warnings", [](const FaultRow &r) -> Cell { return r.warnings; }},
 }};
 
 constexpr std::array<SectionColumn<TransitionRow>, 6> transitions_table{{
-    {"from", [](const TransitionRow &r) -> Cell { return letters_or_none(r.transition.from); }},
-    {"to", [](const TransitionRow &r) -> Cell { return letters_or_none(r.transition.to); }},
-    {"peak_v", [](const TransitionRow &r) -> Cell { return std::optional<double>(r.transition.peak_v); }},
-    {"dip_v", [](const TransitionRow &r) -> Cell { return std::optional<double>(r.transition.dip_v); }},
-    {"make_within", [](const TransitionRow &r) -> Cell { return std::string(r.transition.make_within ? "yes" : "no"); }},
-    {"warnings", [](const TransitionRow &r) -> Cell { return r.warnings; }},
+    {"from", "From", [](const TransitionRow &r) -> Cell { return letters_or_none(r.transition.from); }},
+    {"to", "To", [](const TransitionRow &r) -> Cell { return letters_or_none(r.transition.to); }},
+    {"peak_v", "Peak, break first (V)", [](const TransitionRow &r) -> Cell { return std::optional<double>(r.transition.peak_v); }},
+    {"dip_v", "Dip, make first (V)", [](const TransitionRow &r) -> Cell { return std::optional<double>(r.transition.dip_v); }},
+    {"make_within", "Make first within ends", [](const TransitionRow &r) -> Cell { return std::string(r.transition.make_within ? "yes" : "no"); }},
+    {"warnings", "Warnings", [](const TransitionRow &r) -> Cell { return r.warnings; }},
 }};
 
 }  // namespace

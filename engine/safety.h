@@ -29,7 +29,8 @@ struct TransitionRow {
 
 template <typename Row>
 struct SectionColumn {
-    std::string_view name;  // the header and the JSON key
+    std::string_view name;     // the header and the JSON key
+    std::string_view heading;  // for people, with the unit: "Highest (V)"
     Cell (*value)(const Row &);
     int decimals = 2;             // a figure's decimals where it is shown for people
     std::string_view blank = "";  // what people see where the cell is empty
