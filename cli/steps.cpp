@@ -102,8 +102,9 @@ constexpr std::string_view help_template =
     "is the worst case of every spread, as in the other columns. Columns: switches\n"
     "fault min_v max_v output warnings.\n"
     "\n"
-    "The transitions: every ordered pair of the steps shown, or with --cumulative\n"
-    "each step to the next and back. The switches never change at the same instant:\n"
+    "The transitions: every ordered pair of the steps shown (of a design's targeted\n"
+    "codes for a --from file with targets), or with --cumulative each step to the\n"
+    "next and back. The switches never change at the same instant:\n"
     "opening first passes through the switches both steps share, so peak_v is their\n"
     "vout_max; closing first passes through every switch of both, so dip_v is their\n"
     "vout_min, and it never rises above the higher end. make_within says whether\n"
@@ -164,6 +165,9 @@ struct Settings {
     std::optional<std::array<std::string, core::entry_count>> file_entries;  // from --from
     core::SwitchCode file_fitted = core::all_switches;  // the switches whose extras a --from design fits
     std::optional<std::string> file_fault;  // the line on standard error for a --from file
+    // A --from design's targets for any codes, the no-switch one with them: the transitions
+    // are those among them.
+    std::vector<core::SwitchCode> file_targets;
 };
 
 std::vector<OptionSpec> option_specs()
@@ -203,8 +207,11 @@ std::optional<std::string> read_settings(const Arguments &arguments, Settings &s
         }
         s.file_entries = doc.entries;
         s.file_fitted = 0;
-        for (const core::Target &t : core::all_targets(core::design_request(doc.settings)))
+        for (const core::Target &t : core::all_targets(core::design_request(doc.settings))) {
             s.file_fitted |= t.code;
+            if (!doc.settings.targets.empty())
+                s.file_targets.push_back(t.code);
+        }
         base = doc.settings;
     }
     s.cumulative = arguments.has("cumulative");
@@ -382,10 +389,17 @@ int run_steps(std::span<char *const> args)
     std::string sections;
     if (s.board.faults)
         sections += faults_section(core::fault_rows(divider, states, s.spread, s.board, s.limits.vout_limit_v), s.format);
-    if (s.transitions)
-        sections += transitions_section(core::transition_rows(divider, states, s.cumulative, s.spread, s.board,
+    if (s.transitions) {
+        std::vector<core::Switches> between;
+        for (const core::Switches &state : states) {
+            const auto &targets = s.file_targets;
+            if (targets.empty() || std::find(targets.begin(), targets.end(), core::code_of(state)) != targets.end())
+                between.push_back(state);
+        }
+        sections += transitions_section(core::transition_rows(divider, between, s.cumulative, s.spread, s.board,
                                                               s.limits.vout_limit_v),
                                         s.format);
+    }
     switch (s.format) {
     case Format::table: write_out(as_table(all, columns) + sections); break;
     case Format::csv: write_out(as_csv(all, columns) + sections); break;

@@ -103,6 +103,7 @@ private slots:
     void stepsSafetySectionsFollowTheRows_data();
     void stepsSafetySectionsFollowTheRows();
     void stepsSafetyInJson();
+    void stepsTransitionsAmongTargets();
     void design();
     void designSearchIsExactAndBeatsTheOneByOneChoice();
     void designWarnsOfOutputsShownAlike();
@@ -542,6 +543,31 @@ void TestCli::stepsSafetyInJson()
     QCOMPARE(first["dip_v"].toDouble(), rows[1]["vout_min"].toDouble());
     QCOMPARE(first["make_within"].toString(), QStringLiteral("yes"));
     QCOMPARE(first["warnings"].toArray().size(), 1);
+}
+
+// A design for any codes: the transitions are those among its targets, the no-switch output
+// with them, and never through a code it does not use.
+void TestCli::stepsTransitionsAmongTargets()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("targets.kavrel.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(run({"design", "--vout", "13.75", "--targets", "A=12,AB=9,C=5", "--format", "json"}).out);
+    file.close();
+    const Run r = run({"steps", "--from", file.fileName(), "--transitions", "--format", "json"});
+    QCOMPARE(r.status, 0);
+    const QJsonObject doc = json_of(r);
+    QStringList pairs, outside;
+    for (const auto &value : doc["transitions"].toArray()) {
+        const QJsonObject t = value.toObject();
+        pairs << t["from"].toString() + ">" + t["to"].toString();
+        if (t["make_within"].toString() == "no")
+            outside << pairs.back();
+    }
+    QCOMPARE(pairs, (QStringList{"none>A", "none>AB", "none>C", "A>none", "A>AB", "A>C", "AB>none", "AB>A", "AB>C",
+                                 "C>none", "C>A", "C>AB"}));
+    // Closing first between C and A or AB passes through AC or ABC, below both ends.
+    QCOMPARE(outside, (QStringList{"A>C", "AB>C", "C>A", "C>AB"}));
 }
 
 void TestCli::design()
