@@ -321,14 +321,18 @@ InputPanel::InputPanel(QWidget *parent) : QWidget(parent)
                 form->addRow(form_label(row), prefer_);
                 break;
             }
-            stock_ = field(accessible_name(row, 0), qs(row.tip));
+            stock_ = new StockEdit;
+            stock_->setAccessibleName(accessible_name(row, 0));
+            stock_->setToolTip(qs(row.tip));
+            connect(stock_, &StockEdit::edited, this, &InputPanel::changed);
             stock_file_ = new QPushButton(tr("From f&ile..."));
             stock_file_->setAccessibleName(tr("Read the stock values from a file"));
+            // The list over the whole width, the file's button under it.
             auto *box = new QWidget;
-            auto *layout = new QHBoxLayout(box);
+            auto *layout = new QVBoxLayout(box);
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(stock_);
-            layout->addWidget(stock_file_);
+            layout->addWidget(stock_file_, 0, Qt::AlignRight);
             form->addRow(form_label(row), box);
             break;
         }
@@ -414,13 +418,10 @@ std::variant<core::DesignSettings, InputError> InputPanel::settings() const
         s.series = static_cast<core::Series>(series_->currentData().toInt());
     } else {
         s.series = stock_series_;
-        std::vector<std::string> stock;
-        for (const QString &part : stock_->text().split(',', Qt::SkipEmptyParts)) {
-            const auto v = read_number(part);
-            if (!v || !core::resistance_range.accepts(*v))
-                return InputError{stock_, tr("The stock values need resistances from 1 to 100000 ohm separated by commas.")};
-            stock.push_back(core::plain(*v));
-        }
+        auto read = read_stock_text(stock_->text());
+        if (const auto *bad = std::get_if<QString>(&read))
+            return InputError{stock_, *bad};
+        std::vector<std::string> stock = std::get<std::vector<std::string>>(std::move(read));
         if (stock.empty())
             return InputError{stock_, tr("Give the values on hand, or choose a series.")};
         s.stock = std::move(stock);

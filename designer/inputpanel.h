@@ -6,6 +6,7 @@
 // carry their enumerator as data.
 
 #include "designfile/design_file.h"
+#include "stockedit.h"
 
 #include <QWidget>
 
@@ -48,7 +49,7 @@ public:
     QComboBox *distributionField() const { return distribution_; }
     // The field of a numeric setting's part, by its file key; nullptr for another key.
     QLineEdit *settingField(std::string_view key, std::size_t part = 0) const;
-    QLineEdit *stockField() const { return stock_; }
+    StockEdit *stockField() const { return stock_; }
 
     // Puts a stock list's values into the stock field, or gives why the file is refused and
     // leaves the field as it was.
@@ -67,7 +68,7 @@ private:
     QComboBox *series_;
     QComboBox *r1_mode_;
     QLineEdit *r1_;
-    QLineEdit *stock_;
+    StockEdit *stock_;
     QLineEdit *prefer_;  // values on hand for the search, separated by commas
     QLineEdit *locks_;   // NAME=OHM pairs separated by commas
     QPushButton *stock_file_;

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 struct Problem {
     QString title;
@@ -45,6 +46,13 @@ struct Fixture {
         QSignalSpy finished(&window, &kavrel::designer::MainWindow::openFinished);
         window.openFile(path);
         return finished.wait(5000) && finished.size() == 1 && finished[0][0].toBool();
+    }
+
+    void type(QPlainTextEdit *field, const QString &text)
+    {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
     }
 
     bool design()

@@ -5,6 +5,7 @@
 #include "designer/options.h"
 #include "designer/plotwidget.h"
 #include "designer/resulttable.h"
+#include "designer/stockedit.h"
 
 #include "calculation/fixed_text.h"
 #include "kavrel/version.h"
@@ -75,6 +76,8 @@ private slots:
     void zoomAndPan_data();
     void zoomAndPan();
     void readoutSaysEverything();
+    void stockText_data();
+    void stockText();
 };
 
 void TestDesignerParts::options_data()
@@ -279,6 +282,39 @@ void TestDesignerParts::readoutSaysEverything()
     QCOMPARE(plot.focusedCode(), 1);
     plot.setPercent(true);
     QVERIFY(plot.readoutText().contains("target +0.00 %"));
+}
+
+void TestDesignerParts::stockText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("values");  // as the design file keeps them
+    QTest::addColumn<QString>("error");       // the start of the message, or nothing
+    QTest::newRow("separated by commas") << "220, 4k7, 10k" << QStringList{"220", "4700", "10000"} << "";
+    QTest::newRow("one a line, a blank line among them") << "220\n4k7\n\n10k\n" << QStringList{"220", "4700", "10000"} << "";
+    QTest::newRow("semicolons, spaces and Windows line ends") << " 1k ;2R2,\r\n 470R " << QStringList{"1000", "2.2", "470"} << "";
+    QTest::newRow("nothing") << "" << QStringList{} << "";
+    QTest::newRow("the third is no value") << "220, 4k7, 4k7k, 10k" << QStringList{} << "Stock value 3, \"4k7k\", is not a value";
+    QTest::newRow("the second too large") << "220\n1M" << QStringList{} << "Stock value 2, \"1M\", is not a value from 1 to 100000 ohm";
+    QTest::newRow("milli or mega: refused") << "1m" << QStringList{} << "Stock value 1, \"1m\"";
+}
+
+void TestDesignerParts::stockText()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, values);
+    QFETCH(QString, error);
+    const auto read = read_stock_text(text);
+    if (!error.isEmpty()) {
+        QVERIFY(std::holds_alternative<QString>(read));
+        QVERIFY2(std::get<QString>(read).startsWith(error), qPrintable(std::get<QString>(read)));
+        QVERIFY(std::get<QString>(read).contains("4k7"));  // it says how a value is written
+        return;
+    }
+    QVERIFY(std::holds_alternative<std::vector<std::string>>(read));
+    QStringList got;
+    for (const std::string &v : std::get<std::vector<std::string>>(read))
+        got << QString::fromStdString(v);
+    QCOMPARE(got, values);
 }
 
 QTEST_MAIN(TestDesignerParts)
