@@ -227,6 +227,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     undo_ = new QUndoStack(this);
     createActions();
     connect(parts_->model(), &ResultModel::edited, this, &MainWindow::editValue);
+    connect(parts_, &PartsList::alternativePicked, this, &MainWindow::pickAlternative);
     connect(design_button_, &QPushButton::clicked, this, &MainWindow::design);
     connect(cancel_button_, &QPushButton::clicked, this, &MainWindow::cancelDesign);
     connect(inputs_, &InputPanel::changed, this, [this] {
@@ -609,6 +610,18 @@ void MainWindow::editValue(int row, const QString &text)
                                   [this, settings](const Chosen &texts) { start(settings, texts, true); }));
 }
 
+void MainWindow::pickAlternative(int index)
+{
+    if (!analysis_ || index < 0 || index >= static_cast<int>(analysis_->design.alternatives.size()))
+        return;
+    const Chosen after = analysis_->design.alternatives[static_cast<std::size_t>(index)].texts;
+    if (after == analysis_->design.texts)
+        return;
+    const core::DesignSettings settings = analysis_->settings;
+    undo_->push(new ChosenCommand(analysis_->design.texts, after, tr("set %1").arg(index + 1),
+                                  [this, settings](const Chosen &texts) { start(settings, texts, true); }));
+}
+
 void MainWindow::cancelDesign()
 {
     if (!waiting_)
@@ -642,7 +655,12 @@ void MainWindow::apply(std::variant<Analysis, Unmet> result, bool changes, bool 
         reportProblem(tr("The targets cannot be met"), QString::fromStdString(unmet->reason));
         return;
     }
+    std::vector<core::FoundSet> sets;  // the search's, kept while a what-if tries one of them
+    if (analysis_)
+        sets = std::move(analysis_->design.alternatives);
     analysis_ = std::get<Analysis>(std::move(result));
+    if (what_if && analysis_->design.alternatives.empty())
+        analysis_->design.alternatives = std::move(sets);
     // Modified only where Save would write something the file lacks: other inputs, or chosen
     // values a saved file does not hold yet. An untitled window's designed results are worked
     // out again in a moment, so they alone are nothing to lose; values tried by hand are.

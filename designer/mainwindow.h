@@ -136,6 +136,8 @@ private:
     // A chosen value typed into the parts list: the results follow it, as one undoable step.
     void editValue(int row, const QString &text);
     void recordInputs();
+    // Another of the search's best sets made the chosen one, as one undoable step.
+    void pickAlternative(int index);
     void resetHistory();
     void fitFolds(const core::DesignSettings &settings);
     // changes: a fresh design, which the saved file does not hold yet; what_if: values typed into the parts list.

@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -64,6 +65,15 @@ PartsSummary parts_summary(const Analysis &a)
     return out;
 }
 
+QString alternative_text(std::size_t index, const core::FoundSet &set)
+{
+    return QObject::tr("%1: worst %2 %, %3 values, %4 W most")
+        .arg(index + 1)
+        .arg(QString::fromStdString(core::two_decimals(set.score.worst)))
+        .arg(set.score.distinct)
+        .arg(QString::fromStdString(core::fixed_text(set.most_power_w, 3)));
+}
+
 PartsList::PartsList(QWidget *parent) : QWidget(parent)
 {
     model_ = new ResultModel(this);
@@ -87,6 +97,16 @@ PartsList::PartsList(QWidget *parent) : QWidget(parent)
     layout->addWidget(title_);
     layout->addWidget(view_, 1);
     layout->addWidget(summary_);
+    alternatives_ = new QListWidget;
+    alternatives_->setAccessibleName(tr("The search's best sets"));
+    alternatives_->setToolTip(tr("Click another set to make it the chosen one; Ctrl+Z takes it back"));
+    alternatives_->setMaximumHeight(alternatives_->fontMetrics().height() * 5);
+    layout->addWidget(alternatives_);
+    connect(alternatives_, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        const int k = alternatives_->row(item);
+        if (!item->font().bold())  // the chosen set is chosen already
+            emit alternativePicked(k);
+    });
     setAnalysis(nullptr);
 }
 
@@ -98,9 +118,17 @@ void PartsList::setAnalysis(const Analysis *a)
     view_->resizeColumnsToContents();
     title_->setText(a ? tr("<b>Parts to fit</b> (%1)").arg(QString::fromStdString(model_->table().rows.empty() ? std::string() : model_->table().rows[0][3].shown))
                       : tr("<b>Parts to fit</b>"));
+    alternatives_->clear();
+    alternatives_->setVisible(a && a->design.alternatives.size() > 1);
     if (!a) {
         summary_->setText(tr("Press Design for the parts."));
         return;
+    }
+    for (std::size_t k = 0; k < a->design.alternatives.size(); ++k) {
+        auto *item = new QListWidgetItem(alternative_text(k, a->design.alternatives[k]), alternatives_);
+        QFont font = item->font();
+        font.setBold(a->design.alternatives[k].texts == a->design.texts);
+        item->setFont(font);
     }
     const PartsSummary s = parts_summary(*a);
     summary_->setText(tr("Worst step error %1 %; %2")

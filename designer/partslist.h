@@ -9,11 +9,15 @@
 #include <QWidget>
 
 class QLabel;
+class QListWidget;
 class QTableView;
 
 namespace kavrel::designer {
 
 class ResultModel;
+
+// "2: worst 1.31 %, 5 values, 0.071 W most": one of the search's sets, for the list to pick from.
+QString alternative_text(std::size_t index, const core::FoundSet &set);
 
 // One row per fitted resistor, in the design's order (R1, R2, then the extras in use).
 ResultTable parts_table(const Analysis &analysis);
@@ -36,11 +40,18 @@ public:
     ResultModel *model() const { return model_; }
     QTableView *view() const { return view_; }
     QString summaryText() const;
+    // The search's best sets, the chosen one marked; hidden where there is one or none.
+    QListWidget *alternatives() const { return alternatives_; }
+
+signals:
+    // One click on another of the search's sets: make it the chosen one.
+    void alternativePicked(int index);
 
 private:
     ResultModel *model_;
     QTableView *view_;
     QLabel *title_;
+    QListWidget *alternatives_;
     QLabel *summary_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 
+#include "calculation/fixed_text.h"
 #include "designer/fold.h"
 #include "designer/inputpanel.h"
 #include "designer/partslist.h"
@@ -18,6 +19,8 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QCheckBox>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -70,6 +73,7 @@ private slots:
     void stepsColumnsFrozenChosenRemembered();
     void whatIfIsKavrelCalcOnTheEditedValues();
     void mnemonicsUniquePerPanel();
+    void anotherOfTheSearchsSetsInOneClick();
     void foldedWhileUnusedAndRemembered();
     void undoRestoresTheInputsByteForByte();
     void partsListAtAGlance();
@@ -633,6 +637,31 @@ void TestDesignerWork::foldedWhileUnusedAndRemembered()
     QVERIFY(!g.window.boardsFold()->folded());
     QVERIFY(g.window.boardFold()->folded());
     QSettings().remove("folded");
+}
+
+void TestDesignerWork::anotherOfTheSearchsSetsInOneClick()
+{
+    Fixture f;
+    f.window.inputs()->findChild<QCheckBox *>()->setChecked(true);  // the exact search
+    f.type(f.window.inputs()->settingField("alternatives"), "3");
+    QVERIFY(f.design());
+    const auto sets = f.window.analysis()->design.alternatives;
+    QCOMPARE(sets.size(), std::size_t(3));
+    QCOMPARE(f.window.analysis()->design.texts, sets[0].texts);
+    QListWidget *list = f.window.parts()->alternatives();
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->count(), 3);
+    QVERIFY(list->item(0)->font().bold());
+    QSignalSpy done(&f.window, &MainWindow::designFinished);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QTRY_COMPARE(done.size(), 1);
+    QCOMPARE(f.window.analysis()->design.texts, sets[1].texts);
+    QCOMPARE(list->count(), 3);  // the others stay to be picked
+    QVERIFY(list->item(1)->font().bold() && !list->item(0)->font().bold());
+    QVERIFY(list->item(1)->text().startsWith("2: worst " + QString::fromStdString(kavrel::core::two_decimals(sets[1].score.worst))));
+    f.window.history()->undo();
+    QTRY_COMPARE(done.size(), 2);
+    QCOMPARE(f.window.analysis()->design.texts, sets[0].texts);
 }
 
 QTEST_MAIN(TestDesignerWork)
