@@ -59,7 +59,7 @@ constexpr std::string_view help_template =
     "                        switches column writes them (A=12,AB=9,C=5), each voltage\n"
     "                        {targets}; always the exact search\n"
     "  --r1 OHM|auto|search|MIN:MAX\n"
-    "                        the upper resistor, {r1} (default {R1});\n"
+    "                        the upper resistor, {r1} (default auto);\n"
     "                        auto picks the largest value whose divider current\n"
     "                        Vref / R1 is at least the minimum load; search tries every\n"
     "                        such value in the exact search, MIN:MAX those within it\n"
@@ -269,7 +269,7 @@ std::optional<std::string> read_settings(const Arguments &arguments, Settings &s
         d.r1.reset();
         d.search_r1 = true;
         d.r1_range = std::array<double, 2>{*low, *high};
-    } else if (arguments.has("r1") || !from) {
+    } else if (arguments.has("r1")) {
         double r1 = d.r1.value_or(core::read_resistance(core::info(core::Entry::R1).default_text));
         if (auto message = read_number(arguments, r1_option, r1))
             return message;

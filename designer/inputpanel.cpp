@@ -514,7 +514,8 @@ void InputPanel::setSettings(const core::DesignSettings &s)
     const Setting &r1 = *core::setting_of_key(core::Section::design, "r1");
     select_data(r1_mode_, r1.choice.get(s).value_or(fixed_r1));
     r1_->setEnabled(s.r1.has_value());
-    r1_->setText(text_of(s.r1.value_or(*core::DesignSettings{}.r1)));
+    // Auto or searched: the field keeps the calculator's R1 for a switch back to Fixed.
+    r1_->setText(text_of(s.r1.value_or(core::read_resistance(core::info(core::Entry::R1).default_text))));
     search_->setChecked(s.search);
     QStringList prefer;
     for (const std::string &v : s.prefer.value_or(std::vector<std::string>{}))

@@ -57,8 +57,9 @@ struct DesignSettings {
     std::vector<double> steps;       // V, zero to four
     StepMode mode = StepMode::cumulative;
     Series series = Series::E24;
-    // ohm; nothing: auto, from the minimum load. By default the calculator's own R1.
-    std::optional<double> r1 = read_resistance(info(Entry::R1).default_text);
+    // ohm; nothing: auto, the largest value that draws the minimum load, so that a design
+    // left at its defaults meets its own limit.
+    std::optional<double> r1;
     bool search_r1 = false;          // R1 searched too (r1 is then nothing)
     double min_load_ma = 10;         // mA
     std::optional<double> vout_limit_v;  // V the load tolerates; nothing: no limit

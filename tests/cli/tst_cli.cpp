@@ -116,6 +116,8 @@ private slots:
     void inputFilesReadWholeOrRefused_data();
     void inputFilesReadWholeOrRefused();
     void yieldAgainstTheTargets();
+    void defaultsMeetTheirOwnLimits_data();
+    void defaultsMeetTheirOwnLimits();
     void unusedSwitchesAreNotFitted_data();
     void unusedSwitchesAreNotFitted();
     void batchMatchesThePlainCall();
@@ -601,9 +603,9 @@ void TestCli::design()
         {{"--vout", "1.25"}, 1, unmet.arg("1\\.25 V reference")},
         {{"--vout", "12", "--steps", "5,9"}, 1, unmet.arg("step 2 \\(9 V\\): not below step 1")},
         {{"--vout", "12", "--steps", "13", "--single"}, 1, unmet.arg("step 1 \\(13 V\\): not below the no-switch")},
-        {{"--vout", "600"}, 1, unmet.arg("R2: .*needs 105380\\.00 ohm, outside 1 to 100000 ohm")},
+        {{"--vout", "600", "--r1", "220"}, 1, unmet.arg("R2: .*needs 105380\\.00 ohm, outside 1 to 100000 ohm")},
         // A hair above the reference: the value itself, not a rounded 0.00.
-        {{"--vout", "13.75", "--steps", "1.2500000001"}, 1, unmet.arg("RA: step 1 \\(1\\.2500000001 V\\) needs 1\\.76e-08 ohm, outside")},
+        {{"--vout", "13.75", "--steps", "1.2500000001", "--r1", "220"}, 1, unmet.arg("RA: step 1 \\(1\\.2500000001 V\\) needs 1\\.76e-08 ohm, outside")},
         // A tiny voltage in its short form, not three hundred digits.
         {{"--vout", "13.75", "--steps", "1e-300"}, 1, "kavrel-calc: step 1 \\(1e-300 V\\): at or below the 1\\.25 V reference, which no divider can give\n"},
         {{"--vout", "1e-300", "--search"}, 1, unmet.arg("the no-switch target \\(1e-300 V\\): at or below")},
@@ -618,7 +620,7 @@ void TestCli::design()
         {{"--vout", "12", "--targets", "A=5", "--steps", "9"}, 2, unmet.arg("no --steps or --single")},
         {{"--vout", "12", "--targets", "A=5,AB=9"}, 1, unmet.arg("target AB \\(9 V\\): not below target A \\(5 V\\)")},
         {{"--vout", "12", "--targets", "C=12"}, 1, unmet.arg("target C \\(12 V\\): not below the no-switch target")},
-        {{"--vout", "600", "--search"}, 1, unmet.arg("the no-switch target \\(600 V\\): above what the largest E24 values")},
+        {{"--vout", "600", "--r1", "220", "--search"}, 1, unmet.arg("the no-switch target \\(600 V\\): above what the largest E24 values")},
         {{"--vout", "12", "--stock", "no such file"}, 1, unmet.arg("--stock: \"no such file\": No such file or directory")},
         {{"--vout", "12", "--stock", "x", "--series", "E6"}, 2, unmet.arg("--stock gives the values itself")},
         {{"--vout", "12", "--r1", "largest"}, 2, unmet.arg("--r1 needs auto, search or a resistance from 1 to 100000 ohm")},
@@ -776,7 +778,7 @@ void TestCli::designWarnsOfOutputsShownAlike()
     QCOMPARE(json_of(r)["warnings"].toArray().size(), 1);
 
     // R2, RA and RB all 2200 ohm hit both steps exactly; B alone then shows what A does.
-    const Run alike = run({"design", "--vout", "13.75", "--targets", "A=7.5,AB=5.4167"});
+    const Run alike = run({"design", "--vout", "13.75", "--targets", "A=7.5,AB=5.4167", "--r1", "220"});
     QCOMPARE(alike.status, 0);
     QVERIFY(alike.out.contains("--r2 2200 --ra 2200 --rb 2200 "));
     QCOMPARE(alike.err, QByteArray("kavrel-calc: warning: B, not targeted, shows 7.50 V like target A\n"));
@@ -795,8 +797,8 @@ void TestCli::designCommandReproducesTheSteps_data()
     QTest::newRow("searched") << base + QStringList{"--r1", "auto", "--steps", "12,9,5", "--search"};
     QTest::newRow("any codes") << base + QStringList{"--targets", "A=12,AB=9,C=5,BD=7"};
     QTest::newRow("R1 searched") << base + QStringList{"--r1", "search", "--steps", "12,9"};
-    QTest::newRow("stock, one at a time") << QStringList{"--vout", "15", "--steps", "12,9", "--stock", "STOCK"};
-    QTest::newRow("stock, searched") << QStringList{"--vout", "15", "--steps", "12,9", "--stock", "STOCK", "--search"};
+    QTest::newRow("stock, one at a time") << QStringList{"--vout", "15", "--steps", "12,9", "--stock", "STOCK", "--r1", "220"};
+    QTest::newRow("stock, searched") << QStringList{"--vout", "15", "--steps", "12,9", "--stock", "STOCK", "--search", "--r1", "220"};
 }
 
 void TestCli::designCommandReproducesTheSteps()
@@ -833,6 +835,39 @@ void TestCli::designCommandReproducesTheSteps()
                 QVERIFY(shelf.contains(QByteArray::number(value.toObject()["chosen"].toDouble())));
         }
     }
+}
+
+void TestCli::defaultsMeetTheirOwnLimits_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("r1");  // the largest value drawing the minimum load: Vref / R1 >= it
+    // 1.25 V / 10 mA = 125 ohm: the value at or below it.
+    QTest::newRow("E24, the default 10 mA") << QStringList{} << "120";
+    QTest::newRow("E6") << QStringList{"--series", "E6"} << "100";
+    QTest::newRow("E96") << QStringList{"--series", "E96"} << "124";
+    QTest::newRow("E24, 5 mA") << QStringList{"--min-load", "5"} << "240";
+    QTest::newRow("searched") << QStringList{"--search"} << "120";
+}
+
+void TestCli::defaultsMeetTheirOwnLimits()
+{
+    // No R1 given: the design draws the minimum load, so its steps warn of nothing.
+    QFETCH(QStringList, args);
+    QFETCH(QString, r1);
+    const Run designed = run(QStringList{"design", "--vout", "13.75", "--steps", "12,9,5,3.3", "--format", "json"} + args);
+    QCOMPARE(designed.status, 0);
+    const QJsonObject d = json_of(designed);
+    QCOMPARE(d["design"]["r1"].toString(), QStringLiteral("auto"));
+    QCOMPARE(d["entries"][0].toString(), r1);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("d.kavrel.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(designed.out);
+    file.close();
+    const Run steps = run({"steps", "--from", file.fileName(), "--format", "json"});
+    QCOMPARE(steps.status, 0);
+    for (const auto &row : json_of(steps)["rows"].toArray())
+        QVERIFY2(row.toObject()["warnings"].toArray().isEmpty(), qPrintable(row.toObject()["switches"].toString()));
 }
 
 void TestCli::yieldAgainstTheTargets()

@@ -27,6 +27,7 @@ QByteArray edited(const char *from, const char *to)
     DesignSettings s;
     s.vout = 13.75;
     s.steps = {12, 9, 5, 3.3};
+    s.r1 = 220;
     QByteArray text = QByteArray::fromStdString(document(s, true));
     const auto at = text.indexOf(from);
     if (at < 0)

@@ -2,10 +2,12 @@
 // A designer window for a test: shown and active, its problems collected instead of shown in
 // a modal box, and nothing to save when it closes.
 
+#include "designer/inputpanel.h"
 #include "designer/mainwindow.h"
 
 #include <QtTest>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -38,6 +40,13 @@ struct Fixture {
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Delete);
         QTest::keyClicks(field, text);
+    }
+
+    // R1 fixed at the README's 220 ohm instead of the default's automatic choice.
+    void fixR1()
+    {
+        window.inputs()->r1ModeField()->setCurrentIndex(0);
+        type(window.inputs()->r1Field(), QStringLiteral("220"));
     }
 
     // Opens path as the window does, off its thread; whether the file was taken.

@@ -31,6 +31,7 @@ kavrel::core::DesignSettings bench_supply()
     kavrel::core::DesignSettings s;
     s.vout = 13.75;
     s.steps = {12, 9, 5, 3.3};
+    s.r1 = 220;  // the README's, not the default's
     s.tolerance_pct = 1;
     s.monte_carlo = kavrel::core::MonteCarloSettings{};
     s.monte_carlo->boards = 2000;

@@ -123,6 +123,7 @@ class TestDesignerWindow : public QObject {
 private slots:
     void initTestCase();
     void cleanup();
+    void startsFromDefaultsThatHold();
     void sameDocumentAsKavrelCalc_data();
     void sameDocumentAsKavrelCalc();
     void saveThenOpenKeepsEveryField();
@@ -172,7 +173,7 @@ void TestDesignerWindow::sameDocumentAsKavrelCalc_data()
     QTest::addColumn<QStringList>("args");
     QTest::newRow("the README's bench supply")
         << "13.75" << "12, 9, 5, 3.3" << 0 << "E24" << "220" << false << ""
-        << QStringList{"--vout", "13.75", "--steps", "12,9,5,3.3"};
+        << QStringList{"--vout", "13.75", "--steps", "12,9,5,3.3", "--r1", "220"};
     QTest::newRow("E96, auto R1, searched")
         << "15" << "12,9,5,3.3" << 0 << "E96" << "auto" << true << ""
         << QStringList{"--vout", "15", "--steps", "12,9,5,3.3", "--series", "E96", "--r1", "auto", "--search"};
@@ -180,7 +181,7 @@ void TestDesignerWindow::sameDocumentAsKavrelCalc_data()
         << "12" << "9, 5" << 1 << "E12" << "240" << false << ""
         << QStringList{"--vout", "12", "--steps", "9,5", "--single", "--series", "E12", "--r1", "240"};
     QTest::newRow("no steps") << "5" << "" << 0 << "E6" << "220" << false << ""
-                              << QStringList{"--vout", "5", "--series", "E6"};
+                              << QStringList{"--vout", "5", "--series", "E6", "--r1", "220"};
     QTest::newRow("any codes, R1 searched")
         << "13.75" << "A=12, AB=9, C=5" << 2 << "E12" << "search" << false << ""
         << QStringList{"--vout", "13.75", "--targets", "A=12,AB=9,C=5", "--series", "E12", "--r1", "search"};
@@ -189,10 +190,10 @@ void TestDesignerWindow::sameDocumentAsKavrelCalc_data()
     const QString long_vout = QStringLiteral("13.750000000000000888178419700125232338905334472656250001");
     QTest::newRow("a target beyond 19 significant digits")
         << long_vout << "12, 9" << 0 << "E24" << "220" << false << ""
-        << QStringList{"--vout", long_vout, "--steps", "12,9"};
+        << QStringList{"--vout", long_vout, "--steps", "12,9", "--r1", "220"};
     QTest::newRow("values on hand")
         << "12" << "9, 5" << 0 << "Stock" << "220" << false << "220, 470, 1000, 1500, 2200, 3300, 4700, 10000"
-        << QStringList{"--vout", "12", "--steps", "9,5"};
+        << QStringList{"--vout", "12", "--steps", "9,5", "--r1", "220"};
 }
 
 void TestDesignerWindow::sameDocumentAsKavrelCalc()
@@ -287,7 +288,7 @@ void TestDesignerWindow::refusedFileChangesNothing_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("path");  // a file of its own, or empty: text in a file
     QTest::addColumn<QString>("reason");
-    const QByteArray good = calc({"design", "--vout", "9", "--steps", "5", "--format", "json"});
+    const QByteArray good = calc({"design", "--vout", "9", "--steps", "5", "--r1", "220", "--format", "json"});
     QByteArray newer = good;
     newer.replace("\"kavrel_design\":1", "\"kavrel_design\":2");
     QTest::newRow("newer version") << newer << QString() << "written by a newer Kavrel";
@@ -537,7 +538,7 @@ void TestDesignerWindow::plotDataOfTheBenchSupply()
     // The README's worked example: 1 % resistors, Vref 1.2..1.3 V, Iadj 50..100 uA; its lowest
     // step lies between 3.19 and 3.56 V.
     const QString path = dir_.filePath("bench.kavrel.json");
-    QByteArray text = calc({"design", "--vout", "13.75", "--steps", "12,9,5,3.3", "--format", "json"});
+    QByteArray text = calc({"design", "--vout", "13.75", "--steps", "12,9,5,3.3", "--r1", "220", "--format", "json"});
     text.replace("\"tolerance_pct\":0,\"vref\":[1.25,1.25,1.25],\"iadj_ua\":[0,0]",
                  "\"tolerance_pct\":1,\"vref\":[1.2,1.25,1.3],\"iadj_ua\":[50,100]");
     QFile file(path);
@@ -576,6 +577,7 @@ void TestDesignerWindow::plotDataOfTheBenchSupply()
 void TestDesignerWindow::copyRowsAsTabSeparated()
 {
     Fixture f;
+    f.fixR1();
     QVERIFY(f.design());
     QTableView *view = f.window.stepsView();
     view->setFocus();
@@ -614,6 +616,7 @@ void TestDesignerWindow::openInCalculator()
     qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
     const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
     Fixture f;
+    f.fixR1();
     QVERIFY(!f.window.calculatorAction()->isEnabled());  // nothing designed yet
     QVERIFY(f.design());
     QString program;
@@ -665,6 +668,20 @@ void TestDesignerWindow::menusOpenByTheirLetter()
     QTest::keyClick(&f.window, static_cast<Qt::Key>(key), Qt::AltModifier);
     QTRY_VERIFY(title->menu()->isVisible());
     title->menu()->close();
+}
+
+void TestDesignerWindow::startsFromDefaultsThatHold()
+{
+    // A new window designs, as it stands, a divider that draws the minimum load: R1 is
+    // chosen from it, and no step warns.
+    Fixture f;
+    QCOMPARE(f.window.inputs()->r1ModeField()->currentText(), QStringLiteral("Auto"));
+    QVERIFY(f.design());
+    QCOMPARE(f.window.analysis()->design.texts[0], std::string("120"));
+    for (const auto &row : f.window.analysis()->rows) {
+        for (const std::string &warning : row.step.warnings)
+            QFAIL(warning.c_str());
+    }
 }
 
 QTEST_MAIN(TestDesignerWindow)

@@ -310,6 +310,7 @@ void TestDesignerWork::partsListAtAGlance()
     QFETCH(QStringList, quantities);
     QFETCH(QString, hot);
     Fixture f;
+    f.fixR1();
     InputPanel *in = f.window.inputs();
     in->seriesField()->setCurrentText(series);
     if (!stock.isEmpty())
@@ -356,6 +357,7 @@ void TestDesignerWork::stepsSortByFigures()
     QFETCH(Qt::SortOrder, order);
     QFETCH(QStringList, codes);
     Fixture f;
+    f.fixR1();
     QVERIFY(f.design());
     QTableView *view = f.window.stepsView();
     const auto &keys = f.window.stepsModel()->table().keys;
@@ -387,6 +389,7 @@ void TestDesignerWork::stepsColumnsFrozenChosenRemembered()
     };
     {
         Fixture f;
+        f.fixR1();
         QVERIFY(f.design());
         // The code is the row heading, which stays put as the columns scroll.
         QVERIFY(f.window.stepsView()->verticalHeader()->isVisible());

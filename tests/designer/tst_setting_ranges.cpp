@@ -36,6 +36,7 @@ core::DesignSettings base_settings()
     core::DesignSettings s;
     s.vout = 13.75;
     s.steps = {12, 9};
+    s.r1 = 220;  // a fixed R1, so that its field is read
     s.board.emplace();
     s.monte_carlo.emplace();
     s.monte_carlo->boards = 10;
