@@ -269,11 +269,12 @@ std::optional<std::string> read_settings(const Arguments &arguments, Settings &s
         d.r1.reset();
         d.search_r1 = true;
         d.r1_range = std::array<double, 2>{*low, *high};
-    } else if (arguments.has("r1")) {
-        double r1 = d.r1.value_or(core::read_resistance(core::info(core::Entry::R1).default_text));
-        if (auto message = read_number(arguments, r1_option, r1))
-            return message;
-        d.r1 = r1;
+    } else if (const auto r1_text = arguments.value("r1")) {
+        // A value as people write it: 220, 4k7, 2R2.
+        const auto r1 = core::read_value(*r1_text);
+        if (!r1 || !r1_option.range.accepts(*r1))
+            return refused(r1_option, *r1_text);
+        d.r1 = *r1;
         d.search_r1 = false;
     }
     if (!arguments.has("vout") && !from)

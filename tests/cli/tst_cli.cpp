@@ -116,6 +116,8 @@ private slots:
     void inputFilesReadWholeOrRefused_data();
     void inputFilesReadWholeOrRefused();
     void yieldAgainstTheTargets();
+    void designReadsR1AsWritten_data();
+    void designReadsR1AsWritten();
     void defaultsMeetTheirOwnLimits_data();
     void defaultsMeetTheirOwnLimits();
     void unusedSwitchesAreNotFitted_data();
@@ -835,6 +837,34 @@ void TestCli::designCommandReproducesTheSteps()
                 QVERIFY(shelf.contains(QByteArray::number(value.toObject()["chosen"].toDouble())));
         }
     }
+}
+
+void TestCli::designReadsR1AsWritten_data()
+{
+    QTest::addColumn<QString>("r1");
+    QTest::addColumn<QString>("entry");  // the window's R1, or empty: a usage error
+    QTest::newRow("code") << "4k7" << "4700";
+    QTest::newRow("multiplier after a decimal") << "4.7k" << "4700";
+    QTest::newRow("ohms code") << "2R2" << "2.2";
+    QTest::newRow("plain") << "240" << "240";
+    QTest::newRow("10k is ten kilohms") << "10k" << "10000";
+    QTest::newRow("above the range") << "1M" << "";
+    QTest::newRow("a letter no code has") << "10x" << "";
+    QTest::newRow("what the window would read as 220") << "220 ohm x" << "";
+}
+
+void TestCli::designReadsR1AsWritten()
+{
+    QFETCH(QString, r1);
+    QFETCH(QString, entry);
+    const Run r = run({"design", "--vout", "5", "--steps", "3", "--min-load", "0.1", "--r1", r1, "--format", "json"});
+    if (entry.isEmpty()) {
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains("--r1 needs") && r.err.contains(r1.toUtf8()), r.err.constData());
+        return;
+    }
+    QCOMPARE(r.status, 0);
+    QCOMPARE(json_of(r)["entries"][0].toString(), entry);
 }
 
 void TestCli::defaultsMeetTheirOwnLimits_data()
