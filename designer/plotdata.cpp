@@ -70,13 +70,16 @@ PlotData plot_data(const std::vector<CodeRow> &rows, std::optional<double> yield
         // The rows carry their overlaps among the very codes shown, as the steps table lists them.
         PlotCode code{code_name(row.step.switches), row.step.shown.vout, row.step.range.min,
                       row.step.range.max, row.target, !row.step.overlaps.empty(), row.step.overlaps,
-                      row.error_pct, {}, {}, {}, {}, false, std::nullopt, false};
+                      row.error_pct, {}, {}, {}, {}, {}, false, std::nullopt, false};
         if (const auto &mc = row.step.monte_carlo) {
             code.histogram = mc->histogram;  // binned over the worst-case band
             code.yield_pct = mc->yield_pct;
+            code.yield_target_pct = mc->yield_target_pct;
             if (yield_band_pct && mc->yield_pct) {
-                code.yield_min = code.nominal * (1 - *yield_band_pct / 100);
-                code.yield_max = code.nominal * (1 + *yield_band_pct / 100);
+                // The band the target asks for, where the code has one: what the boards must meet.
+                const double centre = mc->yield_target_pct && row.target ? *row.target : code.nominal;
+                code.yield_min = centre * (1 - *yield_band_pct / 100);
+                code.yield_max = centre * (1 + *yield_band_pct / 100);
             }
         }
         if (const auto &faults = row.step.faults) {
@@ -132,6 +135,8 @@ std::string readout(const PlotCode &c, const char *unit)
         out += "target " + figure(*c.target) + "\n";
     if (c.error_pct)
         out += "error " + signed_two(*c.error_pct) + " %\n";
+    if (c.yield_target_pct)
+        out += "yield to target " + core::two_decimals(*c.yield_target_pct) + " %\n";
     if (c.yield_pct)
         out += "yield " + core::two_decimals(*c.yield_pct) + " %\n";
     if (c.fault_marker)

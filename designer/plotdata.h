@@ -20,8 +20,9 @@ struct PlotCode {
     bool overlaps = false;          // its band meets another code's
     std::vector<std::string> overlapping;  // the codes it meets, by name
     std::optional<double> error_pct;       // nominal against the target
-    std::optional<double> yield_pct;       // boards inside the yield band
-    std::optional<double> yield_min;       // V, the yield band around the nominal
+    std::optional<double> yield_pct;       // boards inside the yield band about the nominal
+    std::optional<double> yield_target_pct;  // boards inside it about the target, where there is one
+    std::optional<double> yield_min;       // V, the yield band: about the target where there is one
     std::optional<double> yield_max;       // V
     // Boards drawn, counted in equal bins from band_min to band_max; empty where none were.
     std::vector<std::uint64_t> histogram;

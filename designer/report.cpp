@@ -191,7 +191,7 @@ ResultTable report_steps(const Analysis &a)
 {
     const ResultTable all = steps_table(a.rows, a);
     static constexpr std::string_view wanted[] = {"switches", "target", "vout", "error_pct", "vout_min",
-                                                  "vout_max", "mc_yield_pct", "warnings"};
+                                                  "vout_max", "mc_yield_target_pct", "mc_yield_pct", "warnings"};
     ResultTable out;
     std::vector<std::size_t> picked;
     for (const std::string_view key : wanted) {

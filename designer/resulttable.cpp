@@ -123,9 +123,17 @@ ResultTable steps_table(const std::vector<CodeRow> &rows, const Analysis &analys
     ResultTable t{{"Code", "Target (V)", "Error (%)"}, {"switches", "target", "error_pct"}, {}};
     std::vector<core::StepColumn> columns;
     for (const core::StepColumn &c : core::step_columns(analysis.board)) {
-        if (c.name == "switches")
-            continue;  // the code comes first, as above
-        columns.push_back(c);
+        if (c.name != "switches")  // the code comes first, as above
+            columns.push_back(c);
+    }
+    // The yield the target asks for is the one a board is built to: it comes first.
+    auto at = [&](std::string_view key) {
+        return std::find_if(columns.begin(), columns.end(), [&](const core::StepColumn &c) { return c.name == key; });
+    };
+    if (const auto to_target = at("mc_yield_target_pct"), around = at("mc_yield_pct");
+        to_target != columns.end() && around != columns.end() && around < to_target)
+        std::rotate(around, to_target, to_target + 1);
+    for (const core::StepColumn &c : columns) {
         t.headers.push_back(heading(c.name));
         t.keys.emplace_back(c.name);
     }

@@ -54,7 +54,7 @@ std::vector<int> source_rows(const QTableView *view, bool current_only)
 const std::vector<std::string> &default_step_columns()
 {
     static const std::vector<std::string> keys{"switches", "target", "error_pct", "vout", "vout_min",
-                                               "vout_max", "mc_yield_pct", "warnings"};
+                                               "vout_max", "mc_yield_target_pct", "mc_yield_pct", "warnings"};
     return keys;
 }
 

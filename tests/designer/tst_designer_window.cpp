@@ -511,14 +511,16 @@ void TestDesignerWindow::boardsAndHeat()
     QVERIFY(lowest[column("tj_c")].warning);
     QVERIFY(lowest[column("warnings")].shown.find("junction") != std::string::npos);
     // The plot shows the boards as a histogram over each band, and the 1 % yield band about
-    // each nominal with the yield the table gives.
+    // each target, the yields the table gives; the yield to the target comes first there.
+    QVERIFY(column("mc_yield_target_pct") < column("mc_yield_pct"));
     for (const PlotCode &c : f.window.plot()->data().codes) {
         QCOMPARE(c.histogram.size(), std::size_t(histogram_bins));
-        QVERIFY(c.yield_min && c.yield_max && c.yield_pct);
-        QVERIFY(qFuzzyCompare(*c.yield_min, c.nominal * 0.99) && qFuzzyCompare(*c.yield_max, c.nominal * 1.01));
+        QVERIFY(c.yield_min && c.yield_max && c.yield_pct && c.yield_target_pct && c.target);
+        QVERIFY(qFuzzyCompare(*c.yield_min, *c.target * 0.99) && qFuzzyCompare(*c.yield_max, *c.target * 1.01));
         const auto row = std::find_if(t.rows.begin(), t.rows.end(), [&](const auto &r) { return r[0].shown == c.name; });
         QVERIFY(row != t.rows.end());
         QCOMPARE(figure((*row)[column("mc_yield_pct")].value), *c.yield_pct);
+        QCOMPARE(figure((*row)[column("mc_yield_target_pct")].value), *c.yield_target_pct);
     }
 
     // And the file keeps the board and the boards.
