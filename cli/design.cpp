@@ -681,10 +681,7 @@ int run_design(std::span<char *const> args)
             write_err(std::string(program) + ": " + *message + '\n');
             return Status::failure;
         }
-        std::vector<std::string> texts;  // the file keeps the values themselves
-        for (const core::Value &v : std::get<core::Values>(stock))
-            texts.push_back(v.text);
-        s.design.stock = std::move(texts);
+        s.design.stock = core::StockList(std::get<core::Values>(std::move(stock)));  // the file keeps the values
     }
     if (s.prefer_file) {
         auto prefer = read_stock_file(*s.prefer_file, "--prefer");
@@ -692,10 +689,7 @@ int run_design(std::span<char *const> args)
             write_err(std::string(program) + ": " + *message + '\n');
             return Status::failure;
         }
-        std::vector<std::string> texts;
-        for (const core::Value &v : std::get<core::Values>(prefer))
-            texts.push_back(v.text);
-        s.design.prefer = std::move(texts);
+        s.design.prefer = core::StockList(std::get<core::Values>(std::move(prefer)));
     }
     core::DesignRequest request = core::design_request(s.design);
     // How far the search has come, on a terminal only: a log or a pipe gets no carriage returns.

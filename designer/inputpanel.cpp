@@ -424,7 +424,7 @@ std::variant<core::DesignSettings, InputError> InputPanel::settings() const
         std::vector<std::string> stock = std::get<std::vector<std::string>>(std::move(read));
         if (stock.empty())
             return InputError{stock_, tr("Give the values on hand, or choose a series.")};
-        s.stock = std::move(stock);
+        s.stock = core::StockList(std::move(stock));
     }
     const Setting &r1 = *core::setting_of_key(core::Section::design, "r1");
     if (const int choice = r1_mode_->currentData().toInt(); choice != fixed_r1) {
@@ -445,7 +445,7 @@ std::variant<core::DesignSettings, InputError> InputPanel::settings() const
                                               "separated by commas, such as 1k, 4k7.")};
             prefer.push_back(core::plain(*v));
         }
-        s.prefer = std::move(prefer);
+        s.prefer = core::StockList(std::move(prefer));
     }
     for (const QString &pair : locks_->text().split(',', Qt::SkipEmptyParts)) {
         const QStringList parts = pair.split('=');
@@ -506,7 +506,7 @@ void InputPanel::setSettings(const core::DesignSettings &s)
     stock_series_ = s.series;
     select_data(series_, s.stock ? stock_item : static_cast<int>(s.series));
     QStringList stock;
-    for (const std::string &v : s.stock.value_or(std::vector<std::string>{}))
+    for (const std::string &v : s.stock ? s.stock->texts() : std::vector<std::string>{})
         stock << QString::fromStdString(v);
     stock_->setText(stock.join(QStringLiteral(", ")));
     stock_->setEnabled(s.stock.has_value());
@@ -518,7 +518,7 @@ void InputPanel::setSettings(const core::DesignSettings &s)
     r1_->setText(text_of(s.r1.value_or(core::read_resistance(core::info(core::Entry::R1).default_text))));
     search_->setChecked(s.search);
     QStringList prefer;
-    for (const std::string &v : s.prefer.value_or(std::vector<std::string>{}))
+    for (const std::string &v : s.prefer ? s.prefer->texts() : std::vector<std::string>{})
         prefer << QString::fromStdString(v);
     prefer_->setText(prefer.join(QStringLiteral(", ")));
     QStringList locks;

@@ -140,7 +140,7 @@ QStringList title_block(const QString &design_path, const Analysis *analysis)
     if (!analysis)
         return {name};
     const core::DesignSettings &s = analysis->settings;
-    const QString values = s.stock ? QObject::tr("Stock of %n value(s)", nullptr, static_cast<int>(s.stock->size()))
+    const QString values = s.stock ? QObject::tr("Stock of %n value(s)", nullptr, static_cast<int>(s.stock->texts().size()))
                                    : QObject::tr("Series %1").arg(QString::fromLatin1(core::series_name(s.series)));
     QStringList chosen;
     for (const core::DesignedValue &v : analysis->design.values)

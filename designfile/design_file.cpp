@@ -72,8 +72,8 @@ std::optional<std::string> value_text(const Setting &row, const DesignSettings &
         if (!list)
             return std::nullopt;
         std::string out = "[";
-        for (std::size_t k = 0; k < list->size(); ++k)
-            out += (k ? "," : "") + json::string((*list)[k]);
+        for (std::size_t k = 0; k < list->texts().size(); ++k)
+            out += (k ? "," : "") + json::string(list->texts()[k]);
         return out + ']';
     }
     case SettingKind::locks: {
@@ -380,7 +380,7 @@ void read_setting(ObjectReader &in, const JsonValue &object, const Setting &row,
                 }
                 stock.emplace_back(item.text());
             }
-            s.*row.list = std::move(stock);
+            s.*row.list = StockList(std::move(stock));
         }
         return;
     case SettingKind::locks:
@@ -465,15 +465,6 @@ std::optional<std::string> version_fault(const JsonValue *version)
     return std::nullopt;
 }
 
-// A stock list as the lines of a stock file.
-std::string stock_text(const std::vector<std::string> &texts)
-{
-    std::string out;
-    for (const std::string &t : texts)
-        out += t + '\n';
-    return out;
-}
-
 }  // namespace
 
 std::optional<std::string> settings_fault(const DesignSettings &s)
@@ -485,8 +476,7 @@ std::optional<std::string> settings_fault(const DesignSettings &s)
             return fault;
         if (row.kind != SettingKind::stock || !(s.*row.list))
             continue;
-        const auto read = read_stock(stock_text(*(s.*row.list)));
-        if (const auto *bad = std::get_if<BadStockLine>(&read))
+        if (const BadStockLine *bad = (s.*row.list)->fault())
             switch (bad->fault) {
             case StockFault::empty: return row.file_name() + " holds no value";
             case StockFault::not_a_value:
@@ -507,9 +497,8 @@ DesignRequest design_request(const DesignSettings &s)
     for (const auto &[code, v] : s.targets)
         r.targets.push_back({code, v});
     if (s.stock) {
-        auto read = read_stock(stock_text(*s.stock));
         // A bad list is settings_fault's to name; a design of no values is refused.
-        r.stock = std::holds_alternative<Values>(read) ? std::get<Values>(std::move(read)) : Values{};
+        r.stock = s.stock->values() ? *s.stock->values() : Values{};
     }
     r.min_load = static_cast<extended>(s.min_load_ma) / 1000;
     r.vout = s.vout;
@@ -528,12 +517,9 @@ DesignRequest design_request(const DesignSettings &s)
     if (s.max_distinct)
         r.limits.max_distinct = static_cast<int>(std::min<std::uint64_t>(*s.max_distinct, 1000));
     r.locked = s.locked;
-    if (s.prefer) {
-        auto read = read_stock(stock_text(*s.prefer));
-        if (auto *values = std::get_if<Values>(&read)) {
-            for (const Value &v : *values)
-                r.preferred.push_back(v.ohm);
-        }
+    if (const Values *values = s.prefer ? s.prefer->values() : nullptr) {
+        for (const Value &v : *values)
+            r.preferred.push_back(v.ohm);
     }
     r.control.time_limit_s = s.time_limit_s;
     r.alternatives = static_cast<std::size_t>(s.alternatives);

@@ -10,6 +10,7 @@
 #include "engine/design.h"
 #include "engine/eseries.h"
 #include "engine/monte_carlo.h"
+#include "engine/values.h"
 
 #include <array>
 #include <cstdint>
@@ -66,7 +67,7 @@ struct DesignSettings {
     bool search = false;
     // Any codes but the no-switch one, each once; when given, steps and mode are not used.
     std::vector<std::pair<SwitchCode, double>> targets;  // code, V
-    std::optional<std::vector<std::string>> stock;      // the values on hand, instead of series
+    std::optional<StockList> stock;                     // the values on hand, instead of series
     double tolerance_pct = 0;                      // of every resistor
     std::array<double, 3> vref{1.25, 1.25, 1.25};  // V: MIN, TYP, MAX
     std::array<double, 2> iadj_ua{0, 0};           // uA: TYP, MAX
@@ -76,7 +77,7 @@ struct DesignSettings {
     std::optional<std::array<double, 2>> r1_range;   // ohm: MIN, MAX of a searched R1
     std::array<std::optional<double>, 1 + switch_count> locked{};  // ohm: R2, RA..RD on the board
     std::optional<std::uint64_t> max_distinct;       // different values at most
-    std::optional<std::vector<std::string>> prefer;  // values on hand, ranked in first
+    std::optional<StockList> prefer;  // values on hand, ranked in first
     double time_limit_s = 10;                        // s: past it, the best so far
     std::uint64_t alternatives = 1;                  // the best sets to give
     std::optional<BoardSettings> board;            // nothing: an ideal board
@@ -177,7 +178,7 @@ struct Setting {
     // kavrel-calc's option this one refines ("vin" for the load): given alone it is refused,
     // and where that one is given this starts from its default, not a design file's.
     std::string_view needs{};
-    std::optional<std::vector<std::string>> DesignSettings::*list = nullptr;  // a stock kind's
+    std::optional<StockList> DesignSettings::*list = nullptr;  // a stock kind's
 
     std::size_t count() const noexcept;  // numbers of a numbers setting, 1 for the others
     std::string file_name() const;       // "spread.tolerance_pct"

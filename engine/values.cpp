@@ -56,6 +56,30 @@ std::variant<Values, BadStockLine> read_stock(std::string_view contents)
     return out;
 }
 
+namespace {
+
+std::string lines_of(const std::vector<std::string> &texts)
+{
+    std::string out;
+    for (const std::string &t : texts)
+        out += t + '\n';
+    return out;
+}
+
+std::vector<std::string> texts_of(const Values &values)
+{
+    std::vector<std::string> out;
+    for (const Value &v : values)
+        out.push_back(v.text);
+    return out;
+}
+
+}  // namespace
+
+StockList::StockList(std::vector<std::string> texts) : texts_(std::move(texts)), read_(read_stock(lines_of(texts_))) {}
+
+StockList::StockList(Values values) : texts_(texts_of(values)), read_(std::move(values)) {}
+
 std::optional<Value> nearest_value(double ohm, const Values &values)
 {
     if (values.empty() || !(ohm > 0))

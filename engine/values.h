@@ -53,6 +53,24 @@ inline constexpr std::size_t stock_file_max_bytes = 1 << 20;
 //   "# nothing"                           -> empty
 std::variant<Values, BadStockLine> read_stock(std::string_view contents);
 
+// A stock list as it was given, read once: the texts as written, which a design file writes
+// back as they were, and the values they read as (sorted, each once) or why they do not.
+class StockList {
+public:
+    explicit StockList(std::vector<std::string> texts);  // read as the lines of a stock file
+    explicit StockList(Values values);                    // read already: the texts are theirs
+
+    const std::vector<std::string> &texts() const noexcept { return texts_; }
+    const Values *values() const noexcept { return std::get_if<Values>(&read_); }
+    const BadStockLine *fault() const noexcept { return std::get_if<BadStockLine>(&read_); }
+
+    friend bool operator==(const StockList &a, const StockList &b) { return a.texts_ == b.texts_; }
+
+private:
+    std::vector<std::string> texts_;
+    std::variant<Values, BadStockLine> read_;
+};
+
 // The value of values nearest to ohm on a logarithmic scale (at or below the geometric mean
 // of two neighbours: the lower), or nothing when values is empty or ohm is not a positive number.
 std::optional<Value> nearest_value(double ohm, const Values &values);

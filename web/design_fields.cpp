@@ -116,8 +116,8 @@ std::string value_text(const Setting &s, const DesignSettings &d)
         break;
     case SettingKind::stock:
         if (d.stock) {
-            for (std::size_t k = 0; k < d.stock->size(); ++k)
-                out += (k ? ", " : "") + (*d.stock)[k];
+            for (std::size_t k = 0; k < d.stock->texts().size(); ++k)
+                out += (k ? ", " : "") + d.stock->texts()[k];
         }
         break;
     }
@@ -253,9 +253,7 @@ std::optional<std::string> put(const Setting &s, std::string_view text, DesignSe
             return label + ": " + cli::quoted(bad->text) + " reads as " + core::shortest(bad->value) +
                    "; a value must lie " + s.range_text();
         }
-        d.stock.emplace();
-        for (const core::Value &v : std::get<core::Values>(read))
-            d.stock->push_back(v.text);
+        d.stock = core::StockList(std::get<core::Values>(read));
         return std::nullopt;
     }
     }

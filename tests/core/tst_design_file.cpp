@@ -78,6 +78,8 @@ private slots:
     void json();
     void duplicateKeys_data();
     void duplicateKeys();
+    void stockIsReadOnce_data();
+    void stockIsReadOnce();
     void roundTrip_data();
     void roundTrip();
     void refused_data();
@@ -163,6 +165,36 @@ void TestDesignFile::duplicateKeys()
     QCOMPARE(e.column, static_cast<std::size_t>(text.lastIndexOf(twice) + 1));
 }
 
+// A stock list keeps its texts as given, for the file, and what they read as, for designs.
+void TestDesignFile::stockIsReadOnce_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<double>>("values");  // sorted, each once; empty where refused
+    QTest::addColumn<int>("bad_line");           // 0 where read
+    QTest::newRow("as people write them") << QStringList{"4k7", "1k", "220"} << QList<double>{220, 1000, 4700} << 0;
+    QTest::newRow("one value in two ways") << QStringList{"4k7", "4700"} << QList<double>{4700} << 0;
+    QTest::newRow("a text that is no value") << QStringList{"220", "10x"} << QList<double>{} << 2;
+    QTest::newRow("a value beyond the range") << QStringList{"1M"} << QList<double>{} << 1;
+}
+
+void TestDesignFile::stockIsReadOnce()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QList<double>, values);
+    QFETCH(int, bad_line);
+    std::vector<std::string> given;
+    for (const QString &t : texts)
+        given.push_back(t.toStdString());
+    const StockList list(given);
+    QVERIFY(list.texts() == given);
+    QCOMPARE(list.fault() ? list.fault()->line : 0, bad_line);
+    QCOMPARE(list.values() != nullptr, bad_line == 0);
+    QList<double> read;
+    for (const Value &v : list.values() ? *list.values() : Values{})
+        read.append(v.ohm);
+    QCOMPARE(read, values);
+}
+
 void TestDesignFile::roundTrip_data()
 {
     QTest::addColumn<DesignSettings>("settings");
@@ -200,8 +232,11 @@ void TestDesignFile::roundTrip_data()
     QTest::newRow("targets for codes, R1 searched") << coded << true;
     DesignSettings stock = plain;
     stock.steps = {9};
-    stock.stock = std::vector<std::string>{"100", "220", "330", "470", "1000", "2200", "4700", "10000"};
+    stock.stock = StockList(std::vector<std::string>{"100", "220", "330", "470", "1000", "2200", "4700", "10000"});
     QTest::newRow("values on hand") << stock << true;
+    DesignSettings written = stock;
+    written.stock = StockList(std::vector<std::string>{"4k7", "1k", "220", "4.7e3", "2R2"});
+    QTest::newRow("values on hand as people write them, one twice") << written << false;
     DesignSettings none;
     none.vout = 5;
     QTest::newRow("no steps") << none << true;
