@@ -99,7 +99,7 @@ constexpr std::string_view help_template =
     "and checked as kavrel-calc steps reads it (its --help has their ranges); besides\n"
     "the spread the search takes each resistor's most power over, they do not change\n"
     "the values chosen:\n"
-    "  --tolerance PCT  --vref MIN:TYP:MAX  --iadj TYP:MAX\n"
+    "  --tolerance PCT  --vref MIN:TYP:MAX  --iadj TYP:MAX  --vout-limit V\n"
     "  --switch-ron OHM  --vin MIN:MAX  --load MA  --dropout V  --theta-ja C_PER_W\n"
     "  --ta C  --tj-max C  --vdiff-max V  --tempco PPM  --temp MIN:MAX\n"
     "  --monte-carlo N  --seed S  --distribution normal|uniform  --band PCT\n"

@@ -65,7 +65,7 @@ _kavrel_calc()
         design)
             options="--r1 --vout --steps --targets --series --stock --single --min-load --search --format --from
                 --tolerance --vref --iadj --rating --monte-carlo --seed --distribution --band --vin --load
-                --dropout --theta-ja --ta --tj-max --vdiff-max --switch-ron --tempco --temp
+                --dropout --theta-ja --ta --tj-max --vdiff-max --switch-ron --tempco --temp --vout-limit
                 --max-divider --lock --max-distinct --prefer --time-limit --alternatives $common"
             ;;
         batch)

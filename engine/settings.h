@@ -198,9 +198,9 @@ struct Setting {
 // (member<&BoardSettings::load_ma>() makes it from the member). The design file writes, reads
 // and checks it, kavrel-calc's design and steps read it (steps where steps_option is set) and
 // show its range in --help, and the designer gives it a field with its label, unit, range and
-// check. What remains is the code that uses the value, the option's line in --help's text and
-// the manual page (a test holds the page to --help, and the bash completion too), and the
-// field's access key in the designer.
+// check. What remains is the code that uses the value, the option's line in the help of each
+// command that takes it and in the manual page (tests hold each help to the table, and the page
+// and the bash completion to the help), and the field's access key in the designer.
 std::span<const Setting> settings_table();
 
 // The row of a file key or an option, or nullptr.

@@ -1,6 +1,7 @@
 // Every numeric setting of the table, just inside and just outside each end of its range, as
 // kavrel-calc's option, as a design file's key and as the designer's field: the three accept
-// or refuse it alike, and as the range says.
+// or refuse it alike, and as the range says. Every option of the table is in the help of each
+// command that takes it.
 
 #include "calculation/fixed_text.h"
 #include "designer/inputpanel.h"
@@ -93,6 +94,8 @@ class TestSettingRanges : public QObject {
 private slots:
     void endsAgree_data();
     void endsAgree();
+    void helpListsEveryOption_data();
+    void helpListsEveryOption();
 };
 
 void TestSettingRanges::endsAgree_data()
@@ -179,6 +182,35 @@ void TestSettingRanges::endsAgree()
         QVERIFY(e);
         QVERIFY(std::find(fields.begin(), fields.end(), e->field) != fields.end());
     }
+}
+
+void TestSettingRanges::helpListsEveryOption_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("option");
+    // design takes every setting's option, steps those marked for it.
+    for (const Setting &row : core::settings_table()) {
+        if (row.option.empty())
+            continue;
+        const QString option = "--" + QString::fromUtf8(row.option.data(), static_cast<qsizetype>(row.option.size()));
+        QTest::addRow("design %s", qPrintable(option)) << QStringLiteral("design") << option;
+        if (row.steps_option)
+            QTest::addRow("steps %s", qPrintable(option)) << QStringLiteral("steps") << option;
+    }
+}
+
+void TestSettingRanges::helpListsEveryOption()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, option);
+    QProcess calc;
+    calc.start(QStringLiteral(KAVREL_CALC), {command, "--help"});
+    QVERIFY(calc.waitForFinished(60000));
+    QCOMPARE(calc.exitCode(), 0);
+    const QString help = QString::fromUtf8(calc.readAllStandardOutput());
+    // The option as a word of its own: --vout is not --vout-limit.
+    const QRegularExpression word(QRegularExpression::escape(option) + "(?![a-z-])");
+    QVERIFY2(help.contains(word), qPrintable(command + " --help does not list " + option));
 }
 
 QTEST_MAIN(TestSettingRanges)
