@@ -79,6 +79,10 @@ case "${1:-run}" in
     kavrel_setup test
     configure_and_build build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
     for b in build-bench/bench/kavrel-bench-*; do [[ -x $b ]] && "$b"; done
+    # The web page's figures, under node and in headless Chromium, against build-bench/'s.
+    configure_and_build build-wasm -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake -DKAVREL_GUI=OFF
+    node bench/web_bench.mjs build-wasm/web/site "$(command -v chromium-headless-shell || command -v chromium)" \
+      build-bench/cli/kavrel-calc build-bench/bench/kavrel-web-reference
     ;;
   *)
     sed -n '2,10p' "$0" >&2

@@ -27,6 +27,10 @@ enum Status : int {
     usage = 2,
 };
 
+// The whole program: argv[0] is the program's name, the arguments follow; gives the exit status
+// once the output is flushed.
+int kavrel_calc(int argc, char **argv);
+
 int run_calculation(std::span<char *const> args);
 int run_steps(std::span<char *const> args);
 int run_design(std::span<char *const> args);

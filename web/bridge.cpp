@@ -12,6 +12,8 @@
 #include "engine/steps.h"
 
 #include <cstddef>
+#include <vector>
+#include <wasi/api.h>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -39,6 +41,22 @@ std::array<std::string_view, core::entry_count> entry_texts()
 }  // namespace
 
 extern "C" {
+
+// kavrel-calc itself, on the arguments the module was started with (WASI's, as a command's):
+// the same function its main() calls, with the same streams and exit status. One run an
+// instance: the program's state is not made for a second.
+[[clang::export_name("kavrel_command")]] int kavrel_command()
+{
+    __wasi_size_t count = 0, size = 0;
+    if (__wasi_args_sizes_get(&count, &size) != 0)
+        return 2;
+    std::vector<char *> argv(count + 1, nullptr);
+    std::vector<char> text(size);
+    if (__wasi_args_get(reinterpret_cast<std::uint8_t **>(argv.data()),
+                        reinterpret_cast<std::uint8_t *>(text.data())) != 0)
+        return 2;
+    return cli::kavrel_calc(static_cast<int>(count), argv.data());
+}
 
 [[clang::export_name("kavrel_input")]] char *kavrel_input(std::size_t size)
 {

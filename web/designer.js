@@ -38,6 +38,7 @@ export class Designer {
     this.sectionBoxes = new Map();
     this.file = null;           // the bytes of the last design made
     this.worker = null;
+    this.runs = 0;              // the answers of an earlier run are not taken
     this.build();
     this.wire();
   }
@@ -219,53 +220,69 @@ export class Designer {
     document.documentElement.dataset.designer = on ? 'running' : 'idle';
   }
 
+  // The worker stays between designs, so kavrel-calc's module is compiled once; Cancel ends it.
+  ensureWorker() {
+    if (this.worker) return this.worker;
+    this.worker = new Worker(new URL('worker.js', import.meta.url), { type: 'module' });
+    this.worker.onmessage = ({ data }) => { if (data.run === this.runs) this.answer(data); };
+    this.worker.onerror = (event) => {
+      clearInterval(this.clock);
+      this.running(false);
+      this.fail(`The design stopped: ${event.message}`);
+      this.worker?.terminate();
+      this.worker = null;
+    };
+    return this.worker;
+  }
+
   cancel() {
     this.worker?.terminate();
     this.worker = null;
+    this.runs += 1;
     clearInterval(this.clock);
     this.running(false);
     this.status('Cancelled: nothing of that design is kept.');
   }
 
   run(file) {
-    this.worker?.terminate();
     this.$('design-error').textContent = '';
     const cumulative = this.controls.get('design.mode').get() === 'cumulative' && !this.controls.get('design.targets').get().trim();
-    const worker = new Worker(new URL('worker.js', import.meta.url), { type: 'module' });
-    this.worker = worker;
-    const started = performance.now();
-    let stage = 'design';
-    const say = () => this.status(`${stage === 'design' ? 'Designing' : 'Working out the steps and boards'}… ${this.core.fixed((performance.now() - started) / 1000, 1)} s`);
+    this.runs += 1;
+    this.started = performance.now();
+    this.stage = 'design';
     clearInterval(this.clock);
-    this.clock = setInterval(say, 200);
+    this.clock = setInterval(() => this.sayProgress(), 200);
     this.running(true);
-    say();
-    worker.onmessage = ({ data }) => {
-      if (data.kind === 'progress') {
-        stage = data.stage;
-        say();
-        return;
-      }
-      clearInterval(this.clock);
-      worker.terminate();
-      this.worker = null;
-      this.running(false);
-      if (data.kind === 'failed') {
-        this.fail(data.message);
-        return;
-      }
-      this.file = data.file;
-      this.$('save').disabled = false;
-      this.$('share').disabled = false;
-      this.show(JSON.parse(new TextDecoder().decode(data.file)), data.steps, data.warnings);
-      this.status(`Designed in ${this.core.fixed((performance.now() - started) / 1000, 2)} s.`);
-    };
-    worker.onerror = (event) => {
-      clearInterval(this.clock);
-      this.running(false);
-      this.fail(`The design stopped: ${event.message}`);
-    };
-    worker.postMessage({ file, cumulative });
+    this.sayProgress();
+    this.ensureWorker().postMessage({ run: this.runs, file, cumulative });
+  }
+
+  sayProgress() {
+    const what = this.stage === 'design' ? 'Designing' : 'Working out the steps and boards';
+    this.status(`${what}… ${this.core.fixed((performance.now() - this.started) / 1000, 1)} s`);
+  }
+
+  answer(data) {
+    if (data.kind === 'progress') {
+      this.stage = data.stage;
+      this.sayProgress();
+      return;
+    }
+    clearInterval(this.clock);
+    this.running(false);
+    if (data.kind === 'failed') {
+      this.fail(data.message);
+      return;
+    }
+    this.file = data.file;
+    this.$('save').disabled = false;
+    this.$('share').disabled = false;
+    this.show(JSON.parse(new TextDecoder().decode(data.file)), data.steps, data.warnings);
+    // The worker's own times, for the benchmark: the design, then the steps and boards.
+    const results = this.$('design-results');
+    results.dataset.designMs = String(data.took.design);
+    results.dataset.stepsMs = String(data.took.steps);
+    this.status(`Designed in ${this.core.fixed((performance.now() - this.started) / 1000, 2)} s.`);
   }
 
   cellText(column, value) {

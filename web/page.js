@@ -79,6 +79,7 @@ form.addEventListener('input', () => { calculate(); writeAddress(); });
 
 readAddress();
 calculate();
+performance.mark('kavrel-first-result');
 document.documentElement.dataset.ready = 'calculator';
 
 const designer = new Designer(core);

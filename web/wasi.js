@@ -174,15 +174,21 @@ class System {
   }
 }
 
-// Runs a command module (one with _start) as a process: a fresh instance each time, so no
-// state is left from one run to the next. Gives the exit status and both output streams.
+// Runs kavrel-calc as a process: a command module by its _start, or the page's reactor module
+// by its kavrel_command, each on a fresh instance, so no state is left from one run to the
+// next. Gives the exit status and both output streams.
 export function runCommand(module, { args = [], stdin, files } = {}) {
   const system = new System({ args: ['kavrel-calc', ...args], stdin, files });
   const instance = new WebAssembly.Instance(module, system.imports(module));
   system.memory = instance.exports.memory;
   let status = 0;
   try {
-    instance.exports._start();
+    if (instance.exports._start) {
+      instance.exports._start();
+    } else {
+      instance.exports._initialize();
+      status = instance.exports.kavrel_command();
+    }
   } catch (error) {
     if (!(error instanceof Exit)) throw error;
     status = error.status;

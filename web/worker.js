@@ -1,9 +1,10 @@
-// The designer's work, off the page's thread: kavrel-calc's own module makes the design file
-// (design --from) and works out the steps and the boards (steps --from), each run a fresh
-// process, exactly as on the command line. Cancel is the page ending this worker.
+// The designer's work, off the page's thread: kavrel-calc itself, in the page's module, makes
+// the design file (design --from) and works out the steps and the boards (steps --from), each
+// run a fresh process, exactly as on the command line. The module is compiled once, when the worker
+// starts; Cancel is the page ending this worker (and starting another).
 import { runCommand } from './wasi.js';
 
-const calc = WebAssembly.compileStreaming(fetch(new URL('kavrel-calc.wasm', import.meta.url)));
+const calc = WebAssembly.compileStreaming(fetch(new URL('kavrel-web.wasm', import.meta.url)));
 const decoder = new TextDecoder();
 
 function run(module, args, name, bytes) {
@@ -11,23 +12,28 @@ function run(module, args, name, bytes) {
   return { status: result.status, out: result.stdout, err: decoder.decode(result.stderr) };
 }
 
+// Each message is one design: { run, file, cumulative }; every answer names its run.
 self.onmessage = async ({ data }) => {
   const module = await calc;
-  postMessage({ kind: 'progress', stage: 'design' });
+  const post = (message) => postMessage({ run: data.run, ...message });
+  post({ kind: 'progress', stage: 'design' });
+  const started = performance.now();
   const made = run(module, ['design', '--from', '/inputs.kavrel.json', '--format', 'json'],
                    'inputs.kavrel.json', data.file);
+  const designed = performance.now();
   if (made.status !== 0) {
-    postMessage({ kind: 'failed', message: made.err });
+    post({ kind: 'failed', message: made.err });
     return;
   }
-  postMessage({ kind: 'progress', stage: 'steps' });
+  post({ kind: 'progress', stage: 'steps' });
   const steps = run(module, ['steps', '--from', '/design.kavrel.json', '--format', 'json',
                              ...(data.cumulative ? ['--cumulative'] : [])],
                     'design.kavrel.json', made.out);
   if (steps.status !== 0) {
-    postMessage({ kind: 'failed', message: steps.err });
+    post({ kind: 'failed', message: steps.err });
     return;
   }
-  postMessage({ kind: 'done', file: made.out, warnings: made.err + steps.err,
-                steps: JSON.parse(decoder.decode(steps.out)) });
+  post({ kind: 'done', file: made.out, warnings: made.err + steps.err,
+         steps: JSON.parse(decoder.decode(steps.out)),
+         took: { design: designed - started, steps: performance.now() - designed } });
 };
