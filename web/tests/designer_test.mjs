@@ -135,16 +135,16 @@ try {
   writeFileSync(boardsFile, boards);
   check('boards: kavrel-calc writes the saved file again the same',
         kavrelCalc(['design', '--from', boardsFile, '--format', 'json']).toString('utf8'), boards.toString('utf8'));
-  const table = kavrelCalc(['steps', '--from', boardsFile, '--cumulative']).toString('utf8')
-    .split('\n').slice(1).filter(Boolean).map((l) => l.trim().replace(/\s+/g, ' '));
+  const [header, ...table] = kavrelCalc(['steps', '--from', boardsFile, '--cumulative']).toString('utf8')
+    .split('\n').filter(Boolean).map((l) => l.trim().replace(/\s+/g, ' '));
   const shown = await page.evaluate(`[...document.querySelectorAll('#steps tbody tr')].map((r) =>
     [...r.cells].map((c) => c.textContent).filter(Boolean).join(' '))`);
   const warned = JSON.parse(kavrelCalc(['steps', '--from', boardsFile, '--cumulative', '--format', 'json'])).rows
     .map((r) => r.warnings.join('; '));
   check('boards: steps table', shown.map((s, k) => (warned[k] ? `${s} ${warned[k]}` : s)), table);
-  check('boards: the boards columns are shown', await page.evaluate(
-    "[...document.querySelectorAll('#steps thead th')].map((h) => h.textContent).filter((t) => t.startsWith('mc_'))"),
-        ['mc_mean', 'mc_sd', 'mc_min', 'mc_max', 'mc_yield_pct']);
+  const columns = await page.evaluate("[...document.querySelectorAll('#steps thead th')].map((h) => h.textContent)");
+  check('boards: the columns of kavrel-calc\'s table, the boards\' among them',
+        [columns, columns.includes('mc_mean')], [header.split(' ').filter((c) => c !== 'warnings'), true]);
   problems.push(...page.problems);
   check('no console error, exception or foreign request', problems, []);
 } finally {
