@@ -173,12 +173,10 @@ std::optional<std::string> put(const Setting &s, std::string_view text, DesignSe
                        std::string(s.what) + ' ' + s.range_text() + ", not " + cli::quoted(parts[k]);
             values.push_back(*value);
         }
-        if (auto message = core::numbers_fault(s, values, s.label))
-            return message;
         double *place = s.number.put(d);
         for (std::size_t k = 0; k < values.size(); ++k)
             place[k] = values[k];
-        return std::nullopt;
+        return core::setting_fault(s, d);  // each in range, in rising order
     }
     case SettingKind::whole: {
         std::uint64_t value = 0;
