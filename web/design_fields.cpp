@@ -36,6 +36,7 @@ std::string_view kind_name(SettingKind kind)
     case SettingKind::voltages: return "voltages";
     case SettingKind::targets: return "targets";
     case SettingKind::stock: return "stock";
+    case SettingKind::locks: return "locks";
     }
     return "";
 }
@@ -59,6 +60,12 @@ std::vector<std::string_view> split(std::string_view text, char sep)
             return out;
         text.remove_prefix(at + 1);
     }
+}
+
+// The resistor a slot of DesignSettings::locked holds: R2, then RA..RD.
+core::Entry locked_entry(std::size_t slot)
+{
+    return slot == 0 ? core::Entry::R2 : core::extra_of(slot - 1);
 }
 
 std::string choice_name(const Setting &s, int value)
@@ -115,9 +122,16 @@ std::string value_text(const Setting &s, const DesignSettings &d)
         }
         break;
     case SettingKind::stock:
-        if (d.stock) {
-            for (std::size_t k = 0; k < d.stock->texts().size(); ++k)
-                out += (k ? ", " : "") + d.stock->texts()[k];
+        if (const auto &list = d.*s.list) {
+            for (std::size_t k = 0; k < list->texts().size(); ++k)
+                out += (k ? ", " : "") + list->texts()[k];
+        }
+        break;
+    case SettingKind::locks:
+        for (std::size_t k = 0; k < d.locked.size(); ++k) {
+            if (d.locked[k])
+                out += (out.empty() ? "" : ", ") + std::string(core::name_of(locked_entry(k))) + '=' +
+                       core::plain(*d.locked[k]);
         }
         break;
     }
@@ -179,6 +193,8 @@ std::optional<std::string> put(const Setting &s, std::string_view text, DesignSe
         return core::setting_fault(s, d);  // each in range, in rising order
     }
     case SettingKind::whole: {
+        if (text.empty() && s.optional)
+            return std::nullopt;  // absent, as the settings start
         std::uint64_t value = 0;
         const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
         if (text.empty() || result.ec != std::errc{} || result.ptr != text.data() + text.size() ||
@@ -233,8 +249,31 @@ std::optional<std::string> put(const Setting &s, std::string_view text, DesignSe
             d.targets.emplace_back(*code, std::get<double>(v));
         }
         return std::nullopt;
+    case SettingKind::locks:
+        d.locked = {};
+        if (text.empty())
+            return std::nullopt;
+        for (const std::string_view pair : split(text, ',')) {
+            const std::size_t equals = pair.find('=');
+            const std::string_view name = trimmed(pair.substr(0, equals));
+            std::optional<std::size_t> slot;
+            for (std::size_t k = 0; k < d.locked.size(); ++k) {
+                if (core::name_of(locked_entry(k)) == name)
+                    slot = k;
+            }
+            const std::string_view value = equals == std::string_view::npos ? "" : trimmed(pair.substr(equals + 1));
+            const auto ohm = core::read_value(value);
+            if (!slot || !ohm)
+                return std::string(s.label) + ": " + cli::quoted(pair) +
+                       " is not NAME=OHM for one of R2, RA, RB, RC, RD, such as RA=4k7";
+            if (!s.range.accepts(*ohm))
+                return need(s, value);
+            d.locked[*slot] = *ohm;
+        }
+        return std::nullopt;
     case SettingKind::stock: {
-        d.stock.reset();
+        auto &list = d.*s.list;
+        list.reset();
         if (text.empty())
             return std::nullopt;
         // Read as kavrel-calc reads a stock file, one value a line, and kept as it keeps them.
@@ -251,7 +290,7 @@ std::optional<std::string> put(const Setting &s, std::string_view text, DesignSe
             return label + ": " + cli::quoted(bad->text) + " reads as " + core::shortest(bad->value) +
                    "; a value must lie " + s.range_text();
         }
-        d.stock = core::StockList(std::get<core::Values>(read));
+        list = core::StockList(std::get<core::Values>(read));
         return std::nullopt;
     }
     }

@@ -40,6 +40,7 @@ export class Designer {
     this.worker = null;
     this.runs = 0;              // the answers of an earlier run are not taken
     this.build();
+    document.documentElement.dataset.designer = 'idle';
     this.wire();
   }
 
@@ -74,7 +75,7 @@ export class Designer {
     const hint = element('small', { id: hintId, textContent: [s.tip, s.range && `${s.range}.`].filter(Boolean).join('; ') });
     const row = element('div', { className: 'field' });
     const textBox = (boxId, value) => {
-      const input = element('input', { type: 'text', id: boxId, value, inputMode: s.kind === 'targets' || s.kind === 'stock' ? 'text' : 'decimal',
+      const input = element('input', { type: 'text', id: boxId, value, inputMode: ['targets', 'stock', 'locks'].includes(s.kind) ? 'text' : 'decimal',
                                        spellcheck: false, autocomplete: 'off' });
       input.setAttribute('aria-describedby', hintId);
       return input;
