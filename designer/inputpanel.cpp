@@ -190,6 +190,12 @@ QString need_text(const Setting &row)
     return row.optional ? text + QStringLiteral(", or none") : text;
 }
 
+// A resistance as people write it (4k7, 2R2, 220), as kavrel-calc's --r1 reads it.
+std::optional<double> read_ohm(const QString &text)
+{
+    return core::read_value(text.trimmed().toStdString());
+}
+
 QString text_of(double v)
 {
     return QString::fromStdString(core::shortest(v));
@@ -372,7 +378,8 @@ std::variant<core::DesignSettings, InputError> InputPanel::settings() const
             continue;
         std::vector<double> numbers;
         for (QLineEdit *edit : f.edits) {
-            const auto v = read_number(edit->text());
+            // A searched R1's range as --r1 MIN:MAX reads it: values as people write them.
+            const auto v = row.key == "r1_range" ? read_ohm(edit->text()) : read_number(edit->text());
             const bool whole = row.kind != SettingKind::whole || (v && *v == std::floor(*v));
             if (!v || !row.range.accepts(*v) || !whole)
                 return InputError{edit, needs};
@@ -430,9 +437,9 @@ std::variant<core::DesignSettings, InputError> InputPanel::settings() const
     if (const int choice = r1_mode_->currentData().toInt(); choice != fixed_r1) {
         r1.choice.put(s, choice);
     } else {
-        const auto v = read_number(r1_->text());
+        const auto v = read_ohm(r1_->text());
         if (!v || !r1.range.accepts(*v))
-            return InputError{r1_, tr("R1 needs %1, such as 220.").arg(need_text(r1))};
+            return InputError{r1_, tr("R1 needs %1, such as 220 or 4k7.").arg(need_text(r1))};
         *r1.number.put(s) = *v;
     }
     s.search = search_->isChecked();

@@ -96,6 +96,8 @@ private slots:
     void endsAgree();
     void helpListsEveryOption_data();
     void helpListsEveryOption();
+    void r1TextsAgree_data();
+    void r1TextsAgree();
 };
 
 void TestSettingRanges::endsAgree_data()
@@ -211,6 +213,69 @@ void TestSettingRanges::helpListsEveryOption()
     // The option as a word of its own: --vout is not --vout-limit.
     const QRegularExpression word(QRegularExpression::escape(option) + "(?![a-z-])");
     QVERIFY2(help.contains(word), qPrintable(command + " --help does not list " + option));
+}
+
+void TestSettingRanges::r1TextsAgree_data()
+{
+    QTest::addColumn<bool>("searched");  // the text as both ends of a searched R1's range
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("ohm");     // what it reads as; 0: refused
+    const struct {
+        const char *text;
+        double ohm;
+    } cases[] = {
+        {"220", 220}, {"4k7", 4700}, {"2R2", 2.2}, {"100k", 100000}, {"1R0", 1},
+        {"4k7k", 0}, {"0R5", 0}, {"1M", 0}, {"4.7kk", 0},
+    };
+    for (const bool searched : {false, true}) {
+        for (const auto &c : cases)
+            QTest::addRow("%s %s", searched ? "range" : "fixed", c.text) << searched << QString(c.text) << c.ohm;
+    }
+}
+
+// R1 as kavrel-calc's --r1 takes it (OHM, or MIN:MAX for a searched one) and as the designer's
+// fields take it: the same texts, read as the same values.
+void TestSettingRanges::r1TextsAgree()
+{
+    QFETCH(bool, searched);
+    QFETCH(QString, text);
+    QFETCH(double, ohm);
+    QProcess calc;
+    // R2 = R1 at 2.5 V, a value of the series for every R1 here, with a minimum load and a
+    // rating that any of them keeps, so each text accepted gives a design.
+    calc.start(QStringLiteral(KAVREL_CALC), {"design", "--vout", "2.5", "--min-load", "0.00001", "--rating", "1000", "--r1",
+                                             searched ? text + ':' + text : text, "--format", "json"});
+    QVERIFY(calc.waitForFinished(60000));
+    const QByteArray err = calc.readAllStandardError();
+    QCOMPARE(calc.exitCode() == 2, ohm == 0);
+    if (ohm != 0) {
+        const auto read = core::read_design_file(calc.readAllStandardOutput().toStdString());
+        const auto *doc = std::get_if<core::DesignDocument>(&read);
+        QVERIFY(doc);
+        QCOMPARE(searched ? (*doc->settings.r1_range)[0] : *doc->settings.r1, ohm);
+    } else {
+        QVERIFY2(err.startsWith("kavrel-calc: --r1"), err.constData());
+    }
+
+    designer::InputPanel panel;
+    panel.setSettings(base_settings());
+    std::vector<QLineEdit *> fields{panel.r1Field()};
+    if (searched) {
+        panel.r1ModeField()->setCurrentIndex(panel.r1ModeField()->findText("Search"));
+        fields = {panel.settingField("r1_range", 0), panel.settingField("r1_range", 1)};
+    }
+    for (QLineEdit *field : fields)
+        field->setText(text);
+    const auto got = panel.settings();
+    if (ohm != 0) {
+        const auto *s = std::get_if<core::DesignSettings>(&got);
+        QVERIFY2(s, s ? "" : qPrintable(std::get<designer::InputError>(got).message));
+        QCOMPARE(searched ? (*s->r1_range)[0] : *s->r1, ohm);
+    } else {
+        const auto *e = std::get_if<designer::InputError>(&got);
+        QVERIFY(e);
+        QVERIFY(std::find(fields.begin(), fields.end(), e->field) != fields.end());
+    }
 }
 
 QTEST_MAIN(TestSettingRanges)
