@@ -25,14 +25,15 @@ _kavrel_calc()
             [[ $sub == design ]] && COMPREPLY=($(compgen -W 'auto search' -- "$cur"))
             return
             ;;
-        --stock)
+        --stock | --prefer)
             _filedir
             return
             ;;
         --r2 | --ra | --rb | --rc | --rd | --vout | --steps | --targets | --tolerance | --vref | \
             --iadj | --min-load | --rating | --monte-carlo | --seed | --band | --jobs | --vin | \
             --load | --dropout | --theta-ja | --ta | --tj-max | --vdiff-max | --switch-ron | \
-            --tempco | --temp | --vout-limit)
+            --tempco | --temp | --vout-limit | --max-divider | --lock | --max-distinct | --time-limit | \
+            --alternatives)
             return  # a number or a text of the user's own
             ;;
         --series)

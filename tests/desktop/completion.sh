@@ -37,6 +37,7 @@ expect "no subcommand later" "" kavrel-calc --sa s
 expect "steps takes no switches" "--seed --switch-ron" kavrel-calc steps --s
 expect "distributions" "uniform" kavrel-calc steps --distribution u
 expect "a board option's value is the user's" "" kavrel-calc steps --vin ""
+expect "a search limit's value is the user's" "" kavrel-calc design --time-limit -
 expect "steps options" "--cumulative" kavrel-calc steps --cu
 expect "design options" "--search --seed --series --single --steps --stock --switch-ron" kavrel-calc design --s
 expect "series names" "E12 E192" kavrel-calc design --series E1
@@ -44,6 +45,7 @@ expect "r1 auto in design" "auto" kavrel-calc design --r1 a
 expect "r1 search in design" "search" kavrel-calc design --r1 s
 shelf=$(mktemp -d) && touch "$shelf/shelf.txt" || exit 1
 expect "stock file names" "$shelf/shelf.txt" kavrel-calc design --stock "$shelf/sh"
+expect "preferred values' file names" "$shelf/shelf.txt" kavrel-calc design --prefer "$shelf/sh"
 rm -r "$shelf"
 expect "formats" "csv" kavrel-calc steps --format c
 expect "entry text is the user's" "" kavrel-calc --r1 ""
