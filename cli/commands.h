@@ -80,8 +80,14 @@ std::variant<core::DesignDocument, std::string> load_design_file(std::string_vie
 // How a designer's subcommand writes its answer.
 enum class Format { table, csv, json };
 
+// What a design is handed on as: --format bom (the parts order) or spice (a simulator's deck).
+enum class HandedOn { bom, spice };
+
 // Sets format from --format where it is given; the message of a usage error for a name other
 // than table, csv or json.
 std::optional<std::string> read_format(const Arguments &arguments, Format &format);
+
+// The bill of materials or the deck of a design.
+std::string handed_on_text(HandedOn kind, const core::DesignSettings &settings, const core::Design &design);
 
 }  // namespace kavrel::cli

@@ -1,6 +1,7 @@
 #include "commands.h"
 #include "text.h"
 
+#include "designfile/exports.h"
 #include "engine/input_file.h"
 #include "kavrel/version.h"
 
@@ -137,6 +138,11 @@ std::optional<std::string> read_format(const Arguments &arguments, Format &forma
     else
         return "--format is table, csv or json, not " + quoted(*text);
     return std::nullopt;
+}
+
+std::string handed_on_text(HandedOn kind, const core::DesignSettings &settings, const core::Design &design)
+{
+    return kind == HandedOn::bom ? core::bom_csv(settings, design) : core::spice_deck(settings, design);
 }
 
 }  // namespace kavrel::cli

@@ -89,7 +89,9 @@ constexpr std::string_view help_template =
     "  --alternatives K      the K best sets in the search's order, the chosen one first,\n"
     "                        {alternatives} (default {default alternatives})\n"
     "  --format FORMAT       table (the default), csv or json; json is the design file\n"
-    "                        that kavrel-designer opens and --from reads\n"
+    "                        that kavrel-designer opens and --from reads; bom is the\n"
+    "                        bill of materials as CSV, spice an ngspice deck of the\n"
+    "                        design as built (run with ngspice -b)\n"
     "  --from FILE           the inputs of a design file; options given as well\n"
     "                        take the place of the file's\n"
     "  -h, --help            print this help\n"
@@ -145,6 +147,7 @@ std::vector<OptionSpec> option_specs()
 struct Settings {
     core::DesignSettings design;
     Format format = Format::table;
+    std::optional<HandedOn> handed_on;  // --format bom or spice instead of format
     std::optional<std::string> stock_file;
     std::optional<std::string> prefer_file;
     std::optional<std::string> file_fault;  // the line on standard error for a --from file
@@ -309,6 +312,10 @@ std::optional<std::string> read_settings(const Arguments &arguments, Settings &s
     }
     if (const auto text = arguments.value("prefer"))
         s.prefer_file = std::string(*text);
+    if (const auto text = arguments.value("format"); text == "bom" || text == "spice") {
+        s.handed_on = *text == "bom" ? HandedOn::bom : HandedOn::spice;
+        return std::nullopt;
+    }
     return read_format(arguments, s.format);
 }
 
@@ -720,7 +727,13 @@ int run_design(std::span<char *const> args)
     for (const auto &warning : core::design_warnings(d))
         write_err(std::string(program) + ": warning: " + warning + '\n');
     switch (s.format) {
-    case Format::table: write_out(as_table(request, d, step_yields(s.design, d))); break;
+    case Format::table:
+        if (s.handed_on) {
+            write_out(handed_on_text(*s.handed_on, s.design, d));
+            break;
+        }
+        write_out(as_table(request, d, step_yields(s.design, d)));
+        break;
     case Format::csv: write_out(as_csv(d, step_yields(s.design, d))); break;
     case Format::json: write_out(core::design_file_text(s.design, &d)); break;
     }

@@ -71,7 +71,8 @@ constexpr std::string_view help_template =
     "                        and after the steps every single fault with its range\n"
     "  --transitions         add after the steps the output while the switches change\n"
     "                        from one step to another (peak_v, dip_v, make_within)\n"
-    "  --format FORMAT       table (aligned text, the default), csv or json\n"
+    "  --format FORMAT       table (aligned text, the default), csv or json; with --from,\n"
+    "                        bom or spice: the file's design handed on as by design\n"
     "  --from FILE           the chosen values, spreads, minimum load, rating, board\n"
     "                        and boards of a design file; entries and options given as\n"
     "                        well take the place of the file's; the codes of a switch\n"
@@ -163,6 +164,8 @@ struct Settings {
     bool transitions = false;
     Format format = Format::table;
     std::optional<std::array<std::string, core::entry_count>> file_entries;  // from --from
+    std::optional<HandedOn> handed_on;  // --format bom or spice, for a design file
+    std::optional<core::DesignSettings> file_settings;  // its settings, options applied
     core::SwitchCode file_fitted = core::all_switches;  // the switches whose extras a --from design fits
     std::optional<std::string> file_fault;  // the line on standard error for a --from file
     // A --from design's targets for any codes, the no-switch one with them: the transitions
@@ -228,6 +231,13 @@ std::optional<std::string> read_settings(const Arguments &arguments, Settings &s
     s.limits.vout_limit_v = base.vout_limit_v;
     s.board.faults = arguments.has("faults");
     s.transitions = arguments.has("transitions");
+    if (const auto text = arguments.value("format"); text == "bom" || text == "spice") {
+        if (!arguments.has("from"))
+            return "--format " + std::string(*text) + " needs --from FILE, a design";
+        s.handed_on = *text == "bom" ? HandedOn::bom : HandedOn::spice;
+        s.file_settings = base;
+        return std::nullopt;
+    }
     return read_format(arguments, s.format);
 }
 
@@ -350,6 +360,21 @@ int run_steps(std::span<char *const> args)
 
     if (s.file_fault) {
         write_err(std::string(program) + ": " + *s.file_fault + '\n');
+        return Status::failure;
+    }
+    if (s.handed_on) {
+        // The design as its file holds it, each entry given here in its place.
+        auto entries = *s.file_entries;
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            if (const auto text = arguments.value(entry_options[k].name))
+                entries[k] = std::string(*text);
+        }
+        const auto outcome = core::design_with(core::design_request(*s.file_settings), entries);
+        if (const auto *design = std::get_if<core::Design>(&outcome)) {
+            write_out(handed_on_text(*s.handed_on, *s.file_settings, *design));
+            return Status::success;
+        }
+        write_err(std::string(program) + ": the design file's values make no design of its targets\n");
         return Status::failure;
     }
     core::Inputs inputs;

@@ -41,7 +41,9 @@ _kavrel_calc()
             return
             ;;
         --format)
-            COMPREPLY=($(compgen -W 'table csv json' -- "$cur"))
+            local formats='table csv json'
+            [[ $sub == design || $sub == steps ]] && formats+=' bom spice'
+            COMPREPLY=($(compgen -W "$formats" -- "$cur"))
             return
             ;;
         --distribution)

@@ -8,6 +8,7 @@
 #include "stepspane.h"
 #include "report.h"
 #include "calculation/fixed_text.h"
+#include "designfile/exports.h"
 #include "engine/value_text.h"
 #include "engine/input_file.h"
 #include "plotwidget.h"
@@ -283,6 +284,10 @@ void MainWindow::createActions()
     exports->addAction(tr("Plot as &PNG..."), this, [this] { exportPlot(PlotFormat::png); });
     exports->addAction(tr("Table as &CSV..."), this, [this] { exportTable(TableFormat::csv); });
     exports->addAction(tr("Table as &JSON..."), this, [this] { exportTable(TableFormat::json); });
+    exports->addSeparator();
+    report_actions_ << exports->addAction(tr("&Bill of materials..."), this,
+                                          [this] { exportDesign(HandOn::bill_of_materials); });
+    report_actions_ << exports->addAction(tr("SPICE &deck..."), this, [this] { exportDesign(HandOn::spice_deck); });
     report_actions_ << file->addAction(tr("&Print..."), QKeySequence::Print, this, &MainWindow::printReport);
     file->addSeparator();
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
@@ -816,6 +821,26 @@ void MainWindow::exportTable(TableFormat format)
     QString error;
     if (!write_file(path, QByteArray::fromStdString(text), &error))
         reportProblem(tr("Cannot export the table"), error);
+}
+
+void MainWindow::exportDesign(HandOn kind)
+{
+    if (!analysis_)
+        return;
+    const bool bom = kind == HandOn::bill_of_materials;
+    const QString path = bom ? chooseExport(tr("Export the bill of materials"), QStringLiteral("bom"),
+                                            QStringLiteral("csv"), tr("CSV (*.csv)"))
+                             : chooseExport(tr("Export the SPICE deck"), QStringLiteral("deck"),
+                                            QStringLiteral("cir"), tr("SPICE decks (*.cir)"));
+    if (path.isEmpty())
+        return;
+    const std::string text = bom ? core::bom_csv(analysis_->settings, analysis_->design)
+                                 : core::spice_deck(analysis_->settings, analysis_->design);
+    QString error;
+    if (!write_file(path, QByteArray::fromStdString(text), &error))
+        reportProblem(bom ? tr("Cannot export the bill of materials") : tr("Cannot export the SPICE deck"), error);
+    else
+        status_->setText(tr("Wrote %1.").arg(QFileInfo(path).fileName()));
 }
 
 QStringList MainWindow::titleBlock() const

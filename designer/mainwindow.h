@@ -122,6 +122,9 @@ private:
     void exportReport();
     void printReport();
     void exportTable(TableFormat format);
+    // The design handed on: the bill of materials (CSV) or an ngspice deck.
+    enum class HandOn { bill_of_materials, spice_deck };
+    void exportDesign(HandOn kind);
     // A path to write from the user, with its extension, in the folder remembered under key.
     QString chooseExport(const QString &title, const QString &what, const QString &extension, const QString &filter);
     void updateStale();

@@ -116,6 +116,8 @@ private slots:
     void inputFilesReadWholeOrRefused_data();
     void inputFilesReadWholeOrRefused();
     void yieldAgainstTheTargets();
+    void designHandedOn_data();
+    void designHandedOn();
     void designReadsR1AsWritten_data();
     void designReadsR1AsWritten();
     void defaultsMeetTheirOwnLimits_data();
@@ -900,6 +902,35 @@ void TestCli::defaultsMeetTheirOwnLimits()
     QCOMPARE(steps.status, 0);
     for (const auto &row : json_of(steps)["rows"].toArray())
         QVERIFY2(row.toObject()["warnings"].toArray().isEmpty(), qPrintable(row.toObject()["switches"].toString()));
+}
+
+void TestCli::designHandedOn_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("bill of materials") << "bom" << QByteArray("Designator,Value,Quantity,Tolerance,Power,Series,Comment\r\n");
+    QTest::newRow("SPICE deck") << "spice" << QByteArray("Kavrel design: ");
+}
+
+void TestCli::designHandedOn()
+{
+    // design and steps --from its file hand on the same text; steps needs the file.
+    QFETCH(QString, format);
+    QFETCH(QByteArray, start);
+    const QStringList args{"design", "--vout", "13.75", "--targets", "A=12,AB=9,C=5", "--tolerance", "1"};
+    const Run direct = run(args + QStringList{"--format", format});
+    QCOMPARE(direct.status, 0);
+    QVERIFY2(direct.out.startsWith(start), direct.out.constData());
+    QTemporaryDir dir;
+    QFile file(dir.filePath("d.kavrel.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(run(args + QStringList{"--format", "json"}).out);
+    file.close();
+    QCOMPARE(run({"steps", "--from", file.fileName(), "--format", format}).out, direct.out);
+    QCOMPARE(run({"design", "--from", file.fileName(), "--format", format}).out, direct.out);
+    const Run alone = run({"steps", "--format", format});
+    QCOMPARE(alone.status, 2);
+    QVERIFY2(alone.err.contains("needs --from FILE"), alone.err.constData());
 }
 
 void TestCli::yieldAgainstTheTargets()

@@ -109,6 +109,8 @@ void TestDesignerWork::exportNames_data()
     QTest::newRow("the steps as JSON") << "Table as &JSON..." << "steps" << "bench_a-steps.json" << "steps.json";
     QTest::newRow("the report as PDF") << "&Report as PDF..." << "report" << "bench_a-report.pdf" << "report.pdf";
     QTest::newRow("the suggestion taken") << "Table as &CSV..." << "" << "bench_a-steps.csv" << "bench_a-steps.csv";
+    QTest::newRow("the bill of materials") << "&Bill of materials..." << "parts" << "bench_a-bom.csv" << "parts.csv";
+    QTest::newRow("the SPICE deck") << "SPICE &deck..." << "" << "bench_a-deck.cir" << "bench_a-deck.cir";
 }
 
 // "bench_a" saved as a design, then exported as a PNG: once the PNG offered to overwrite the design.
