@@ -175,7 +175,7 @@ void TestExports::designs_data()
     QTest::newRow("stock: one value twice") << [] {
         auto s = bench({12, 9, 5, 3.3});
         s.r1 = 220;
-        s.stock = std::vector<std::string>{"220", "1000", "2200", "4700", "10000"};
+        s.stock = StockList(std::vector<std::string>{"220", "1000", "2200", "4700", "10000"});
         return s;
     }();
 }
