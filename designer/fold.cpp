@@ -36,6 +36,9 @@ void Fold::setFolded(bool folded)
     }
     if (box_->isCheckable())
         button_->hide();
+    box_->setFlat(folded);  // a folded group takes no more than its title and the button
+    if (auto *form = qobject_cast<QFormLayout *>(box_->layout()))
+        form->setContentsMargins(folded ? QMargins(4, 0, 4, 0) : QMargins(-1, -1, -1, -1));
     button_->setArrowType(folded ? Qt::RightArrow : Qt::DownArrow);
     button_->setText(folded ? tr("Show") : tr("Hide"));
 }

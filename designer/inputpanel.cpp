@@ -5,6 +5,9 @@
 #include "calculation/read_resistance.h"
 #include "engine/value_text.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -218,6 +221,14 @@ void select_data(QComboBox *box, int value)
 
 }  // namespace
 
+bool InputPanel::searchLimitsUsed() const
+{
+    QStringList now;
+    for (const QLineEdit *edit : search_group_->findChildren<QLineEdit *>())
+        now << edit->text();
+    return now != limit_defaults_;
+}
+
 QLineEdit *InputPanel::settingField(std::string_view key, std::size_t part) const
 {
     for (const SettingFields &f : setting_fields_) {
@@ -232,6 +243,9 @@ InputPanel::InputPanel(QWidget *parent) : QWidget(parent)
     auto *targets = new QGroupBox(tr("Targets"));
     auto *values = new QGroupBox(tr("Values"));
     auto *spread = new QGroupBox(tr("Spread"));
+    // The search's own limits, apart from the values: most designs leave them as they are.
+    search_group_ = new QGroupBox(tr("Search limits"));
+    auto *limits = new QFormLayout(search_group_);
     auto *board = board_group_ = new QGroupBox(tr("Board"));
     boards_group_ = new QGroupBox(tr("Draw &boards (Monte Carlo)"));
     boards_group_->setCheckable(true);
@@ -248,7 +262,12 @@ InputPanel::InputPanel(QWidget *parent) : QWidget(parent)
     for (const Setting &row : core::settings_table()) {
         if (row.key == "series")
             design_form = v;
-        QFormLayout *form = row.section == core::Section::design   ? design_form
+        static constexpr std::string_view limit_keys[] = {"max_divider_ma", "r1_range", "lock", "max_distinct",
+                                                           "prefer", "time_limit_s", "alternatives"};
+        const bool limit = row.section == core::Section::design &&
+                           std::find(std::begin(limit_keys), std::end(limit_keys), row.key) != std::end(limit_keys);
+        QFormLayout *form = limit                                  ? limits
+                            : row.section == core::Section::design ? design_form
                             : row.section == core::Section::spread ? s
                             : row.section == core::Section::board  ? b
                                                                    : m;
@@ -340,6 +359,8 @@ InputPanel::InputPanel(QWidget *parent) : QWidget(parent)
             layout->addWidget(stock_);
             layout->addWidget(stock_file_, 0, Qt::AlignRight);
             form->addRow(form_label(row), box);
+            stock_form_ = form;
+            stock_box_ = box;
             break;
         }
         }
@@ -349,6 +370,7 @@ InputPanel::InputPanel(QWidget *parent) : QWidget(parent)
         const bool stock = series_->currentData().toInt() == stock_item;
         stock_->setEnabled(stock);
         stock_file_->setEnabled(stock);
+        stock_form_->setRowVisible(stock_box_, stock);  // room for the rest while a series is chosen
     });
     for (QComboBox *box : {mode_, series_, r1_mode_, distribution_})
         connect(box, &QComboBox::currentIndexChanged, this, &InputPanel::changed);
@@ -358,10 +380,13 @@ InputPanel::InputPanel(QWidget *parent) : QWidget(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    for (QGroupBox *box : {targets, values, spread, board, boards_group_})
+    layout->setSpacing(2);  // the groups' titles part them well enough; a small screen needs the room
+    for (QGroupBox *box : {targets, values, search_group_, spread, board, boards_group_})
         layout->addWidget(box);
     layout->addStretch();
     setSettings(core::DesignSettings{});
+    for (const QLineEdit *edit : search_group_->findChildren<QLineEdit *>())
+        limit_defaults_ << edit->text();
 }
 
 std::variant<core::DesignSettings, InputError> InputPanel::settings() const
@@ -516,6 +541,7 @@ void InputPanel::setSettings(const core::DesignSettings &s)
     for (const std::string &v : s.stock ? s.stock->texts() : std::vector<std::string>{})
         stock << QString::fromStdString(v);
     stock_->setText(stock.join(QStringLiteral(", ")));
+    stock_form_->setRowVisible(stock_box_, s.stock.has_value());
     stock_->setEnabled(s.stock.has_value());
     stock_file_->setEnabled(s.stock.has_value());
     const Setting &r1 = *core::setting_of_key(core::Section::design, "r1");

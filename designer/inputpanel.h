@@ -17,6 +17,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -46,6 +47,9 @@ public:
     QLineEdit *toleranceField() const { return settingField("tolerance_pct"); }
     QGroupBox *boardsGroup() const { return boards_group_; }
     QGroupBox *boardGroup() const { return board_group_; }
+    QGroupBox *searchGroup() const { return search_group_; }
+    // Any of the search's limits set otherwise than a new design has them.
+    bool searchLimitsUsed() const;
     QComboBox *distributionField() const { return distribution_; }
     // The field of a numeric setting's part, by its file key; nullptr for another key.
     QLineEdit *settingField(std::string_view key, std::size_t part = 0) const;
@@ -72,12 +76,16 @@ private:
     QLineEdit *prefer_;  // values on hand for the search, separated by commas
     QLineEdit *locks_;   // NAME=OHM pairs separated by commas
     QPushButton *stock_file_;
+    QFormLayout *stock_form_ = nullptr;
+    QWidget *stock_box_ = nullptr;
     // What the file said where the window shows something else in its place: the step mode
     // beside targets for any codes, the series beside a stock list. Kept so a file saves back
     // as it was read.
     core::StepMode codes_mode_ = core::StepMode::cumulative;
     core::Series stock_series_ = core::Series::E24;
     QCheckBox *search_;
+    QGroupBox *search_group_;
+    QStringList limit_defaults_;  // the limits' texts in a new design
     QGroupBox *board_group_;
     QGroupBox *boards_group_;
     QComboBox *distribution_;

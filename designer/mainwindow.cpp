@@ -131,6 +131,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     };
 
     inputs_ = new InputPanel;
+    search_fold_ = new Fold(inputs_->searchGroup(), QStringLiteral("search"));
     board_fold_ = new Fold(inputs_->boardGroup(), QStringLiteral("board"));
     boards_fold_ = new Fold(inputs_->boardsGroup(), QStringLiteral("boards"));
 
@@ -556,6 +557,7 @@ void MainWindow::start(const core::DesignSettings &chosen, const Entries &entrie
 
 void MainWindow::fitFolds(const core::DesignSettings &settings)
 {
+    search_fold_->fit(inputs_->searchLimitsUsed());
     board_fold_->fit(settings.board.has_value());
     boards_fold_->fit(settings.monte_carlo.has_value());
 }

@@ -52,6 +52,7 @@ public:
     bool saveFile(const QString &path);
 
     InputPanel *inputs() const { return inputs_; }
+    Fold *searchFold() const { return search_fold_; }
     Fold *boardFold() const { return board_fold_; }
     Fold *boardsFold() const { return boards_fold_; }
     PlotWidget *plot() const { return plot_; }
@@ -151,6 +152,7 @@ private:
     QTableView *currentView() const;
 
     InputPanel *inputs_;
+    Fold *search_fold_;
     Fold *board_fold_;
     Fold *boards_fold_;
     PlotWidget *plot_;

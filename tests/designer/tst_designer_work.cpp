@@ -615,8 +615,9 @@ void TestDesignerWork::foldedWhileUnusedAndRemembered()
     QSettings().remove("folded");
     {
         Fixture f;
-        // A new design uses neither: both fold, and their fields are out of the way.
-        QVERIFY(f.window.boardFold()->folded() && f.window.boardsFold()->folded());
+        // A new design uses none: all fold, and their fields are out of the way.
+        QVERIFY(f.window.boardFold()->folded() && f.window.boardsFold()->folded() && f.window.searchFold()->folded());
+        QVERIFY(!f.window.inputs()->settingField("alternatives")->isVisibleTo(&f.window));
         QVERIFY(!f.window.inputs()->settingField("switch_ron")->isVisibleTo(&f.window));
         f.window.boardFold()->button()->click();  // the user opens Board
         QVERIFY(!f.window.boardFold()->folded());
@@ -640,6 +641,7 @@ void TestDesignerWork::foldedWhileUnusedAndRemembered()
     file.close();
     QVERIFY(g.open(path));
     QVERIFY(!g.window.boardsFold()->folded());
+    QVERIFY(g.window.searchFold()->folded());  // its limits are a new design's
     QVERIFY(g.window.boardFold()->folded());
     QSettings().remove("folded");
 }
