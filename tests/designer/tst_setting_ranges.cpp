@@ -1,6 +1,7 @@
-// Every numeric setting of the table, just inside and just outside each end of its range, as
-// kavrel-calc's option, as a design file's key and as the designer's field: the three accept
-// or refuse it alike, and as the range says. Every option of the table is in the help of each
+// Every numeric setting of the table (the lists of steps, targets and locked values by one
+// number each), just inside and just outside each end of its range, as kavrel-calc's option,
+// as a design file's key and as the designer's field: the three accept or refuse it alike,
+// and as the range says. Every option of the table is in the help of each
 // command that takes it.
 
 #include "calculation/fixed_text.h"
@@ -27,8 +28,28 @@ namespace {
 
 bool numeric(const Setting &row)
 {
-    return row.kind == SettingKind::number || row.kind == SettingKind::numbers ||
-           row.kind == SettingKind::whole || row.kind == SettingKind::resistance;
+    switch (row.kind) {
+    case SettingKind::number:
+    case SettingKind::numbers:
+    case SettingKind::whole:
+    case SettingKind::resistance:
+    case SettingKind::voltages:
+    case SettingKind::targets:
+    case SettingKind::locks:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A list's one number: the step, code A's target, RA's locked value.
+QString list_text(const Setting &row, const QString &number)
+{
+    switch (row.kind) {
+    case SettingKind::targets: return "A=" + number;
+    case SettingKind::locks: return "RA=" + number;
+    default: return number;
+    }
 }
 
 // A design every front end takes, with a board and boards drawn, for one setting to change.
@@ -57,10 +78,14 @@ QStringList options(const Setting &row, double v)
     for (std::size_t k = 0; k < row.count(); ++k)
         parts << text_of(v);
     // design reads every setting, steps its share of them by the same reader, and design
-    // draws no boards, so a hundred million of them cost nothing here.
-    QStringList args{"design", "--vout", "13.75", "--steps", "12,9"};
-    args << "--" + QString::fromUtf8(row.option.data(), static_cast<qsizetype>(row.option.size()))
-         << parts.join(':');
+    // draws no boards, so a hundred million of them cost nothing here. Targets for codes
+    // take the steps' place; a searched R1's range is --r1 MIN:MAX.
+    QStringList args{"design", "--vout", "13.75"};
+    if (row.kind != SettingKind::targets)
+        args << "--steps" << "12,9";
+    const std::string_view option = row.option.empty() ? std::string_view("r1") : row.option;
+    args << "--" + QString::fromUtf8(option.data(), static_cast<qsizetype>(option.size()))
+         << list_text(row, parts.join(':'));
     if (row.needs == "vin")
         args << "--vin" << "17:20";
     else if (row.needs == "monte-carlo")
@@ -78,6 +103,12 @@ core::DesignSettings with_value(const Setting &row, double v)
     core::DesignSettings s = base_settings();
     if (row.kind == SettingKind::whole) {
         *row.whole.put(s) = static_cast<std::uint64_t>(v);
+    } else if (row.kind == SettingKind::voltages) {
+        s.steps = {v};
+    } else if (row.kind == SettingKind::targets) {
+        s.targets = {{core::SwitchCode{1}, v}};
+    } else if (row.kind == SettingKind::locks) {
+        s.locked[1] = v;
     } else {
         double *numbers = row.number.put(s);
         for (std::size_t k = 0; k < row.count(); ++k)
@@ -133,14 +164,16 @@ void TestSettingRanges::endsAgree()
     QFETCH(bool, accepted);
     QCOMPARE(row->range.accepts(value), accepted);
 
-    // kavrel-calc: a value it refuses is a usage error naming the option. A row without an
-    // option of its own (the searched R1's range, given as --r1 MIN:MAX) is the file's alone.
-    if (!row->option.empty()) {
+    // kavrel-calc: a value it refuses is a usage error naming the option (a searched R1's
+    // range is --r1's). One it takes may still be a design that cannot be met (status 1).
+    {
+        const QStringList args = options(*row, value);
         QProcess calc;
-        calc.start(QStringLiteral(KAVREL_CALC), options(*row, value));
+        calc.start(QStringLiteral(KAVREL_CALC), args);
         QVERIFY(calc.waitForFinished(60000));
         const QByteArray err = calc.readAllStandardError();
-        const QByteArray named = "kavrel-calc: --" + QByteArray(row->option.data(), static_cast<qsizetype>(row->option.size()));
+        const std::string_view option = row->option.empty() ? std::string_view("r1") : row->option;
+        const QByteArray named = "kavrel-calc: --" + QByteArray(option.data(), static_cast<qsizetype>(option.size()));
         if (accepted)
             QVERIFY2(calc.exitCode() != 2, err.constData());
         else
@@ -161,11 +194,29 @@ void TestSettingRanges::endsAgree()
     designer::InputPanel panel;
     panel.setSettings(base_settings());
     std::vector<QLineEdit *> fields;
-    for (std::size_t k = 0; k < row->count(); ++k)
-        fields.push_back(row->kind == SettingKind::resistance ? panel.r1Field() : panel.settingField(row->key, k));
+    for (std::size_t k = 0; k < row->count(); ++k) {
+        switch (row->kind) {
+        case SettingKind::resistance: fields.push_back(panel.r1Field()); break;
+        case SettingKind::targets:
+            panel.modeField()->setCurrentIndex(panel.modeField()->findText("Any codes", Qt::MatchStartsWith));
+            [[fallthrough]];
+        case SettingKind::voltages: fields.push_back(panel.stepsField()); break;
+        case SettingKind::locks: {
+            const QString name = QString::fromUtf8(row->label.data(), static_cast<qsizetype>(row->label.size())) +
+                                 " (" + QString::fromUtf8(row->unit.data(), static_cast<qsizetype>(row->unit.size())) + ')';
+            for (QLineEdit *edit : panel.findChildren<QLineEdit *>()) {
+                if (edit->accessibleName() == name)
+                    fields.push_back(edit);
+            }
+            break;
+        }
+        default: fields.push_back(panel.settingField(row->key, k));
+        }
+    }
+    QCOMPARE(fields.size(), row->count());
     for (QLineEdit *field : fields) {
         QVERIFY(field);
-        field->setText(text_of(value));
+        field->setText(list_text(*row, text_of(value)));
     }
     const auto got = panel.settings();
     if (accepted) {
@@ -177,6 +228,12 @@ void TestSettingRanges::endsAgree()
             shown.board.emplace();
         if (row->kind == SettingKind::whole)
             QCOMPARE(static_cast<double>(*row->whole.get(shown)), value);
+        else if (row->kind == SettingKind::voltages)
+            QCOMPARE(shown.steps, std::vector<double>{value});
+        else if (row->kind == SettingKind::targets)
+            QCOMPARE(shown.targets.at(0).second, value);
+        else if (row->kind == SettingKind::locks)
+            QCOMPARE(*shown.locked[1], value);
         else
             QCOMPARE(row->number.get(shown)[0], value);
     } else {
