@@ -247,13 +247,13 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(all_codes_, &QCheckBox::toggled, this, &MainWindow::showResults);
     connect(percent_, &QCheckBox::toggled, plot_, &PlotWidget::setPercent);
 
-    setMinimumSize(720, 480);
+    // The whole window and its frame on the screen, 1024x700 included, and a small or greatly
+    // scaled one too (1280x800 at twice the size is 640x400): the minimum gives way to it.
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1100, 760);
+    setMinimumSize(std::min(720, room.width() - 16), std::min(480, room.height() - 40));
     const QSettings settings;
-    if (!restoreGeometry(settings.value("geometry").toByteArray())) {
-        // The whole window and its frame on the screen, 1024x700 included.
-        const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1100, 760);
+    if (!restoreGeometry(settings.value("geometry").toByteArray()))
         resize(std::min(1100, room.width() - 16), std::min(720, room.height() - 40));
-    }
     restoreState(settings.value("windowState").toByteArray());
     newFile();
 }
