@@ -92,6 +92,10 @@ try {
     const saved = await save(page, browser);
     check(`${d.name}: saved file is kavrel-calc's`, saved.toString('utf8'), expected.toString('utf8'));
     check(`${d.name}: parts list`, await chosen(page), partsOf(expected));
+    await page.click('#share');
+    const shared = (await page.evaluate('location.hash')).match(/^#design=([A-Za-z0-9_-]+)$/);
+    check(`${d.name}: Share puts the file in the address`,
+          shared && Buffer.from(shared[1], 'base64url').toString('utf8'), expected.toString('utf8'));
     problems.push(...page.problems);
     await page.close();
   }
