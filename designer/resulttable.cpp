@@ -2,6 +2,7 @@
 
 #include "calculation/fixed_text.h"
 #include "designfile/json.h"
+#include "engine/value_text.h"
 
 #include <algorithm>
 
@@ -62,8 +63,8 @@ void append_csv_field(std::string &out, const std::string &field)
 
 ResultTable values_table(const Analysis &a)
 {
-    ResultTable t{{"Value", "Ideal (ohm)", "Chosen (ohm)", "Most power (W)"},
-                  {"name", "ideal", "chosen", "p_max_w"},
+    ResultTable t{{"Value", "Ideal (ohm)", "Chosen (ohm)", "Written", "Most power (W)"},
+                  {"name", "ideal", "chosen", "code", "p_max_w"},
                   {}};
     for (const core::DesignedValue &v : a.design.values) {
         const auto entry = static_cast<std::size_t>(v.entry);
@@ -72,6 +73,8 @@ ResultTable values_table(const Analysis &a)
         t.rows.push_back({text(std::string(core::name_of(v.entry))),
                           figure(static_cast<double>(v.ideal), 2),
                           {v.text, core::shortest(v.chosen), true, false},
+                          // As on a parts list or a shelf label: 4k7.
+                          text(core::value_code(v.chosen).value_or("")),
                           power});
     }
     return t;

@@ -680,6 +680,12 @@ void TestDesignerWindow::startsFromDefaultsThatHold()
     QCOMPARE(f.window.inputs()->r1ModeField()->currentText(), QStringLiteral("Auto"));
     QVERIFY(f.design());
     QCOMPARE(f.window.analysis()->design.texts[0], std::string("120"));
+    // The values table writes each value as on a parts list too, beside its ohms.
+    const auto &values = f.window.valuesModel()->table();
+    const auto code = static_cast<std::size_t>(std::find(values.keys.begin(), values.keys.end(), "code") - values.keys.begin());
+    QVERIFY(code < values.keys.size());
+    QCOMPARE(values.rows[0][code].shown, std::string("120R"));
+    QCOMPARE(values.rows[1][code].shown, std::string("1k2"));
     for (const auto &row : f.window.analysis()->rows) {
         for (const std::string &warning : row.step.warnings)
             QFAIL(warning.c_str());
