@@ -1,13 +1,13 @@
 // The bridge to the core's reactor module (kavrel-web.wasm): typed calls in, plain data out.
 // Every number the page shows comes from here.
-import { startReactor } from './wasi.js';
+import { compileModule, startReactor } from './wasi.js';
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
 export class Core {
   static async load(url = new URL('kavrel-web.wasm', import.meta.url)) {
-    const module = await WebAssembly.compileStreaming(fetch(url));
+    const module = await compileModule(url);
     return new Core(await startReactor(module));
   }
 

@@ -205,3 +205,13 @@ export async function startReactor(module) {
   instance.exports._initialize?.();
   return instance.exports;
 }
+
+// Fetches and compiles a module; streaming where the host names it application/wasm, as
+// compileStreaming needs, and from the whole body on a host that gives another type.
+export async function compileModule(url) {
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
+  if ((response.headers.get('Content-Type') ?? '').startsWith('application/wasm'))
+    return WebAssembly.compileStreaming(response);
+  return WebAssembly.compile(await response.arrayBuffer());
+}

@@ -2,9 +2,9 @@
 // the design file (design --from) and works out the steps and the boards (steps --from), each
 // run a fresh process, exactly as on the command line. The module is compiled once, when the worker
 // starts; Cancel is the page ending this worker (and starting another).
-import { runCommand } from './wasi.js';
+import { compileModule, runCommand } from './wasi.js';
 
-const calc = WebAssembly.compileStreaming(fetch(new URL('kavrel-web.wasm', import.meta.url)));
+const calc = compileModule(new URL('kavrel-web.wasm', import.meta.url));
 const decoder = new TextDecoder();
 
 function run(module, args, name, bytes) {
