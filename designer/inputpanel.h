@@ -48,6 +48,8 @@ public:
     QGroupBox *boardsGroup() const { return boards_group_; }
     QGroupBox *boardGroup() const { return board_group_; }
     QGroupBox *searchGroup() const { return search_group_; }
+    QLineEdit *locksField() const { return locks_; }
+    QCheckBox *searchField() const { return search_; }
     // Any of the search's limits set otherwise than a new design has them.
     bool searchLimitsUsed() const;
     QComboBox *distributionField() const { return distribution_; }

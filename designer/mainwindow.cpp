@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QDate>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QScreen>
 #include <QStandardPaths>
@@ -230,6 +231,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     createActions();
     connect(parts_->model(), &ResultModel::edited, this, &MainWindow::editValue);
     connect(parts_, &PartsList::alternativePicked, this, &MainWindow::pickAlternative);
+    connect(parts_, &PartsList::lockRequested, this, &MainWindow::lockValue);
     connect(design_button_, &QPushButton::clicked, this, &MainWindow::design);
     connect(cancel_button_, &QPushButton::clicked, this, &MainWindow::cancelDesign);
     connect(inputs_, &InputPanel::changed, this, [this] {
@@ -615,6 +617,36 @@ void MainWindow::editValue(int row, const QString &text)
     undo_->push(new ChosenCommand(analysis_->design.texts, after,
                                   tr("%1 of %2").arg(name, QString::fromStdString(core::value_code(*ohm).value_or(core::plain(*ohm)))),
                                   [this, settings](const Chosen &texts) { start(settings, texts, true); }));
+}
+
+void MainWindow::lockValue(int row)
+{
+    if (!analysis_ || row < 0 || row >= static_cast<int>(analysis_->design.values.size()))
+        return;
+    const core::DesignedValue &v = analysis_->design.values[static_cast<std::size_t>(row)];
+    const QString name = QString::fromLatin1(core::name_of(v.entry));
+    const QString value = QString::fromStdString(core::value_code(v.chosen).value_or(v.text));
+    restoring_ = true;  // the fields below are set as one step
+    if (v.entry == core::Entry::R1) {
+        // R1 is kept by fixing it: the search locks only the lower resistors.
+        inputs_->r1ModeField()->setCurrentIndex(0);
+        inputs_->r1Field()->setText(value);
+    } else {
+        QStringList pairs;
+        for (const QString &pair : inputs_->locksField()->text().split(',', Qt::SkipEmptyParts)) {
+            if (!pair.trimmed().startsWith(name + '=', Qt::CaseInsensitive))
+                pairs << pair.trimmed();
+        }
+        pairs << name + '=' + value;
+        inputs_->locksField()->setText(pairs.join(QStringLiteral(", ")));
+        inputs_->searchField()->setChecked(true);  // locks are kept by the exact search
+        search_fold_->setFolded(false);             // where the lock now is
+    }
+    // One step of the history however many fields it set, and the results now stale.
+    restoring_ = false;
+    recordInputs();
+    setWindowModified(true);
+    updateStale();
 }
 
 void MainWindow::pickAlternative(int index)

@@ -142,6 +142,8 @@ private:
     void recordInputs();
     // Another of the search's best sets made the chosen one, as one undoable step.
     void pickAlternative(int index);
+    // The part of a parts list row locked at its value in the inputs, for the next Design.
+    void lockValue(int row);
     void resetHistory();
     void fitFolds(const core::DesignSettings &settings);
     // changes: a fresh design, which the saved file does not hold yet; what_if: values typed into the parts list.

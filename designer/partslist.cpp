@@ -5,6 +5,7 @@
 #include "calculation/fixed_text.h"
 #include "engine/value_text.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -88,6 +89,14 @@ PartsList::PartsList(QWidget *parent) : QWidget(parent)
     view_->verticalHeader()->hide();
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    // A value tried here is gone at the next Design unless it is locked for it.
+    lock_ = new QAction(tr("&Lock this value for the next Design"), this);
+    view_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    view_->addAction(lock_);
+    connect(lock_, &QAction::triggered, this, [this] {
+        if (view_->currentIndex().isValid())
+            emit lockRequested(view_->currentIndex().row());
+    });
     summary_ = new QLabel;
     summary_->setWordWrap(true);
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);

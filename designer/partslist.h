@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QLabel;
 class QListWidget;
 class QTableView;
@@ -42,16 +43,20 @@ public:
     QString summaryText() const;
     // The search's best sets, the chosen one marked; hidden where there is one or none.
     QListWidget *alternatives() const { return alternatives_; }
+    QAction *lockAction() const { return lock_; }
 
 signals:
     // One click on another of the search's sets: make it the chosen one.
     void alternativePicked(int index);
+    // Keep the part of this row at its value through the next Design.
+    void lockRequested(int row);
 
 private:
     ResultModel *model_;
     QTableView *view_;
     QLabel *title_;
     QListWidget *alternatives_;
+    QAction *lock_;
     QLabel *summary_;
 };
 

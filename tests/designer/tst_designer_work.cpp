@@ -74,6 +74,7 @@ private slots:
     void whatIfIsKavrelCalcOnTheEditedValues();
     void mnemonicsUniquePerPanel();
     void anotherOfTheSearchsSetsInOneClick();
+    void aValueTriedIsKeptWhenLocked();
     void foldedWhileUnusedAndRemembered();
     void undoRestoresTheInputsByteForByte();
     void partsListAtAGlance();
@@ -669,6 +670,28 @@ void TestDesignerWork::anotherOfTheSearchsSetsInOneClick()
     f.window.history()->undo();
     QTRY_COMPARE(done.size(), 2);
     QCOMPARE(f.window.analysis()->design.texts, sets[0].texts);
+}
+
+void TestDesignerWork::aValueTriedIsKeptWhenLocked()
+{
+    Fixture f;
+    QVERIFY(f.design());
+    QSignalSpy done(&f.window, &MainWindow::designFinished);
+    f.window.parts()->model()->setData(f.window.parts()->model()->index(2, 1), "12k", Qt::EditRole);  // RA
+    QTRY_COMPARE(done.size(), 1);
+    f.window.parts()->view()->setCurrentIndex(f.window.parts()->model()->index(2, 1));
+    f.window.parts()->lockAction()->trigger();
+    QCOMPARE(f.window.inputs()->locksField()->text(), QString("RA=12k"));
+    QVERIFY(f.window.inputs()->locksField()->isVisibleTo(&f.window));
+    QVERIFY(f.window.inputs()->searchField()->isChecked());  // the search keeps locks
+    QVERIFY(f.window.stale());  // the inputs now ask for a design with the lock
+    const int steps = f.window.history()->count();
+    QVERIFY(f.design());
+    QCOMPARE(QString::fromStdString(f.window.analysis()->design.texts[2]), QString("12000"));
+    QCOMPARE(f.window.history()->count(), steps);
+    f.window.history()->undo();  // the lock is one input step
+    QCOMPARE(f.window.inputs()->locksField()->text(), QString());
+    QVERIFY(!f.window.inputs()->searchField()->isChecked());
 }
 
 QTEST_MAIN(TestDesignerWork)
