@@ -56,9 +56,9 @@ void text(QPainter &p, double x, double y, const QString &s, double px = text_px
     p.restore();
 }
 
-double text_width(const QString &s, double px = text_px)
+double text_width(const QString &s, double px = text_px, bool bold = false)
 {
-    return QFontMetricsF(font(px)).horizontalAdvance(s) / 4;
+    return QFontMetricsF(font(px, bold)).horizontalAdvance(s) / 4;
 }
 
 // A table drawn as text in columns sized to their contents; returns the height used.
@@ -66,14 +66,21 @@ double draw_table(QPainter &p, const ResultTable &t, double x, double y, double 
 {
     std::vector<double> widths(t.headers.size(), 0);
     for (std::size_t c = 0; c < t.headers.size(); ++c) {
-        widths[c] = text_width(QString::fromStdString(t.headers[c]));
+        widths[c] = text_width(QString::fromStdString(t.headers[c]), text_px, true);  // headings are bold
         for (const auto &row : t.rows)
             widths[c] = std::max(widths[c], text_width(QString::fromStdString(row[c].shown)));
     }
     double total = 0;
     for (double &w : widths)
         total += (w += 8);
-    const double squeeze = total > width ? width / total : 1;  // the last words clip rather than run off the page
+    // The last column (the warnings' words) gives way first and is clipped, the figures kept
+    // whole; only where that is not enough are all narrowed alike.
+    if (total > width && !widths.empty()) {
+        const double others = total - widths.back();
+        widths.back() = std::max(40.0, width - others);
+        total = others + widths.back();
+    }
+    const double squeeze = total > width ? width / total : 1;
     auto row_at = [&](double top, auto &&cell, bool bold) {
         double cx = x;
         for (std::size_t c = 0; c < widths.size(); ++c) {
