@@ -95,7 +95,7 @@ std::variant<Analysis, Unmet> analyse(const core::DesignSettings &settings,
     if (const auto *u = std::get_if<core::Unreachable>(&outcome))
         return Unmet{unmet_reason(settings, *u)};
 
-    Analysis out{settings, std::get<core::Design>(std::move(outcome)), {}, {}, {}, {}, {}, {}};
+    Analysis out{settings, std::get<core::Design>(std::move(outcome)), {}, {}, {}, {}, {}, {}, {}, {}};
     core::Inputs inputs;
     for (std::size_t k = 0; k < inputs.texts.size(); ++k)
         inputs.texts[k] = out.design.texts[k];
@@ -152,6 +152,13 @@ std::variant<Analysis, Unmet> analyse(const core::DesignSettings &settings,
     out.faults = core::fault_rows(divider, targeted, spread, out.board, out.vout_limit_v);
     const bool cumulative = settings.targets.empty() && settings.mode == core::StepMode::cumulative;
     out.transitions = core::transition_rows(divider, targeted, cumulative, spread, out.board, out.vout_limit_v);
+    out.all_faults = core::fault_rows(divider, fitted, spread, out.board, out.vout_limit_v);
+    std::vector<core::Switches> between;  // in the order of the codes' bits, as all_codes
+    for (const core::Switches &state : fitted) {
+        if (settings.targets.empty() || std::find(targeted.begin(), targeted.end(), state) != targeted.end())
+            between.push_back(state);
+    }
+    out.all_transitions = core::transition_rows(divider, between, false, spread, out.board, out.vout_limit_v);
     return out;
 }
 

@@ -33,6 +33,11 @@ struct Analysis {
     std::optional<double> vout_limit_v;  // V
     std::vector<core::FaultRow> faults;
     std::vector<core::TransitionRow> transitions;
+    // The same for all_codes, as kavrel-calc steps --from gives them for every code: the
+    // transitions among the targeted codes where the design targets any codes, every
+    // ordered pair of the board's codes otherwise.
+    std::vector<core::FaultRow> all_faults;
+    std::vector<core::TransitionRow> all_transitions;
 };
 
 struct Unmet {

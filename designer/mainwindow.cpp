@@ -733,7 +733,7 @@ void MainWindow::showResults()
     plot_table_->setTable(plot_table(plotted));
     plot_->setData(plotted);
     parts_->setAnalysis(&*analysis_);
-    safety_->setAnalysis(*analysis_);
+    safety_->setAnalysis(*analysis_, all_codes_->isChecked());
     for (QTableView *view : {values_view_, steps_view_, plot_view_})
         view->resizeColumnsToContents();
     updateStale();

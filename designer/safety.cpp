@@ -53,14 +53,14 @@ ResultTable table_of(const std::vector<Row> &rows, std::span<const core::Section
 
 }  // namespace
 
-ResultTable faults_table(const Analysis &analysis)
+ResultTable faults_table(const Analysis &analysis, bool all_codes)
 {
-    return table_of(analysis.faults, core::fault_columns(), "max_v");
+    return table_of(all_codes ? analysis.all_faults : analysis.faults, core::fault_columns(), "max_v");
 }
 
-ResultTable transitions_table(const Analysis &analysis)
+ResultTable transitions_table(const Analysis &analysis, bool all_codes)
 {
-    return table_of(analysis.transitions, core::transition_columns(), "peak_v");
+    return table_of(all_codes ? analysis.all_transitions : analysis.transitions, core::transition_columns(), "peak_v");
 }
 
 }  // namespace kavrel::designer

@@ -7,7 +7,8 @@
 
 namespace kavrel::designer {
 
-ResultTable faults_table(const Analysis &analysis);
-ResultTable transitions_table(const Analysis &analysis);
+// all_codes: those of Analysis::all_codes, else the targeted ones.
+ResultTable faults_table(const Analysis &analysis, bool all_codes = false);
+ResultTable transitions_table(const Analysis &analysis, bool all_codes = false);
 
 }  // namespace kavrel::designer

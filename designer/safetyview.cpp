@@ -64,10 +64,10 @@ SafetyView::SafetyView(QWidget *parent)
     clear();
 }
 
-void SafetyView::setAnalysis(const Analysis &analysis)
+void SafetyView::setAnalysis(const Analysis &analysis, bool all_codes)
 {
-    faults_->setTable(faults_table(analysis));
-    transitions_->setTable(transitions_table(analysis));
+    faults_->setTable(faults_table(analysis, all_codes));
+    transitions_->setTable(transitions_table(analysis, all_codes));
     for (QTableView *view : views())
         view->resizeColumnsToContents();
     if (analysis.vout_limit_v)

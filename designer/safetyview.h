@@ -21,7 +21,8 @@ class SafetyView : public QWidget {
 public:
     explicit SafetyView(QWidget *parent = nullptr);
 
-    void setAnalysis(const Analysis &analysis);
+    // all_codes: the faults and transitions of every code, as the steps table shows them.
+    void setAnalysis(const Analysis &analysis, bool all_codes = false);
     void clear();
     // Greyed while the inputs differ from those the tables were made for.
     void setStale(bool stale);

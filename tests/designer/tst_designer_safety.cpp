@@ -9,6 +9,7 @@
 #include "designer/resultmodel.h"
 #include "designer/safetyview.h"
 
+#include <QCheckBox>
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -60,17 +61,26 @@ void TestDesignerSafety::limitTypedMatchesKavrelCalc_data()
 {
     QTest::addColumn<QString>("limit");  // empty: none typed
     QTest::addColumn<QString>("vin");    // empty: no supply
-    QTest::newRow("12 V load on 15..17 V") << "12" << "15:17";
-    QTest::newRow("9.5 V load, no supply given") << "9.5" << "";
-    QTest::newRow("no limit") << "" << "15:17";
+    QTest::addColumn<QString>("targets");  // empty: the cumulative steps 12, 9, 5 and 3.3 V
+    QTest::addColumn<bool>("all_codes");   // "Show all 16 codes" ticked
+    QTest::newRow("12 V load on 15..17 V") << "12" << "15:17" << QString() << false;
+    QTest::newRow("9.5 V load, no supply given") << "9.5" << "" << QString() << false;
+    QTest::newRow("no limit") << "" << "15:17" << QString() << false;
+    QTest::newRow("all codes shown: every pair of them")
+        << "12" << "15:17" << QString() << true;
+    QTest::newRow("all codes shown, targets for any codes: the pairs of targeted codes")
+        << "12" << "15:17" << "C=5,A=9,AC=3.3" << true;
 }
 
 void TestDesignerSafety::limitTypedMatchesKavrelCalc()
 {
     QFETCH(QString, limit);
     QFETCH(QString, vin);
+    QFETCH(QString, targets);
+    QFETCH(bool, all_codes);
     QTemporaryDir dir;
-    QStringList design{"design", "--vout", "13.75", "--steps", "12,9,5,3.3", "--format", "json"};
+    QStringList design{"design", "--vout", "13.75", "--format", "json"};
+    design << (targets.isEmpty() ? QStringList{"--steps", "12,9,5,3.3"} : QStringList{"--targets", targets});
     if (!vin.isEmpty())
         design << "--vin" << vin;
     const QString path = dir.filePath("bench.kavrel.json");
@@ -85,9 +95,13 @@ void TestDesignerSafety::limitTypedMatchesKavrelCalc()
     QVERIFY(field);
     f.type(field, limit);
     QVERIFY(f.design());
+    f.window.allCodesBox()->setChecked(all_codes);
 
-    // kavrel-calc with the same limit: the window's tables are its sections, value for value.
-    QStringList steps{"steps", "--from", path, "--cumulative", "--faults", "--transitions", "--format", "csv"};
+    // kavrel-calc with the same limit, for the codes the steps table shows: the window's
+    // tables are its sections, value for value.
+    QStringList steps{"steps", "--from", path, "--faults", "--transitions", "--format", "csv"};
+    if (!all_codes)
+        steps << "--cumulative";
     if (!limit.isEmpty())
         steps << "--vout-limit" << limit;
     const QByteArray expected = calc(steps);
