@@ -199,8 +199,9 @@ struct Setting {
 // and checks it, kavrel-calc's design and steps read it (steps where steps_option is set) and
 // show its range in --help, and the designer gives it a field with its label, unit, range and
 // check. What remains is the code that uses the value, the option's line in the help of each
-// command that takes it and in the manual page (tests hold each help to the table, and the page
-// and the bash completion to the help), and the field's access key in the designer.
+// command that takes it and in the manual page, its key in the page's DESIGN FILES (tests hold
+// each help and the page's keys to the table, and the page and the bash completion to the
+// help), and the field's access key in the designer.
 std::span<const Setting> settings_table();
 
 // The row of a file key or an option, or nullptr.

@@ -2,7 +2,7 @@
 // number each), just inside and just outside each end of its range, as kavrel-calc's option,
 // as a design file's key and as the designer's field: the three accept or refuse it alike,
 // and as the range says. Every option of the table is in the help of each
-// command that takes it.
+// command that takes it, and every key in the manual page's account of the design file.
 
 #include "calculation/fixed_text.h"
 #include "designer/inputpanel.h"
@@ -129,6 +129,8 @@ private slots:
     void helpListsEveryOption();
     void r1TextsAgree_data();
     void r1TextsAgree();
+    void manualNamesEveryKey_data();
+    void manualNamesEveryKey();
 };
 
 void TestSettingRanges::endsAgree_data()
@@ -333,6 +335,33 @@ void TestSettingRanges::r1TextsAgree()
         QVERIFY(e);
         QVERIFY(std::find(fields.begin(), fields.end(), e->field) != fields.end());
     }
+}
+
+void TestSettingRanges::manualNamesEveryKey_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    for (const Setting &row : core::settings_table()) {
+        const auto section = core::section_name(row.section);
+        QTest::addRow("%s", row.file_name().c_str())
+            << QString::fromUtf8(section.data(), static_cast<qsizetype>(section.size()))
+            << QString::fromUtf8(row.key.data(), static_cast<qsizetype>(row.key.size()));
+    }
+}
+
+// kavrel-calc(1)'s DESIGN FILES names each key in the parentheses after its section's name.
+void TestSettingRanges::manualNamesEveryKey()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFile page(QStringLiteral(KAVREL_CALC_PAGE));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(page.readAll()).replace("\\-", "-");
+    const qsizetype from = text.indexOf("\n.SH DESIGN FILES\n");
+    QVERIFY(from >= 0);
+    text = text.mid(from, text.indexOf("\n.SH ", from + 1) - from);
+    const QRegularExpression named("\\n\\.BR? " + section + "[ ,]*\\n\\(([^()]|\\([^()]*\\))*\\b" + key + "\\b");
+    QVERIFY2(text.contains(named), qPrintable(section + '.' + key + " is not in the manual page's DESIGN FILES"));
 }
 
 QTEST_MAIN(TestSettingRanges)
