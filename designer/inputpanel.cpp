@@ -492,8 +492,9 @@ std::variant<core::DesignSettings, InputError> InputPanel::settings() const
                                          "R2, RA..RD once, such as RA=4k7, RB=10k.")};
         s.locked[*slot] = *v;
     }
-    // An ideal board is no board: the file then has none, as a new design.
-    if (s.board == core::BoardSettings{})
+    // An ideal board is no board: the file then has none, as a new design; a file's board of
+    // the defaults stays, so a Design changes nothing the file holds.
+    if (s.board == core::BoardSettings{} && !has_board_)
         s.board.reset();
     if (boards_group_->isChecked())
         s.monte_carlo->distribution = static_cast<core::Distribution>(distribution_->currentData().toInt());
@@ -536,6 +537,7 @@ void InputPanel::setSettings(const core::DesignSettings &s)
     steps_->setText(steps.join(QStringLiteral(", ")));
     select_data(mode_, !s.targets.empty() ? any_codes : static_cast<int>(s.mode));
     stock_series_ = s.series;
+    has_board_ = s.board.has_value();
     select_data(series_, s.stock ? stock_item : static_cast<int>(s.series));
     QStringList stock;
     for (const std::string &v : s.stock ? s.stock->texts() : std::vector<std::string>{})

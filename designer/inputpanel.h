@@ -85,6 +85,8 @@ private:
     // as it was read.
     core::StepMode codes_mode_ = core::StepMode::cumulative;
     core::Series stock_series_ = core::Series::E24;
+    // The settings shown have a board, though it may be one of the defaults.
+    bool has_board_ = false;
     QCheckBox *search_;
     QGroupBox *search_group_;
     QStringList limit_defaults_;  // the limits' texts in a new design

@@ -131,6 +131,8 @@ private slots:
     void r1TextsAgree();
     void manualNamesEveryKey_data();
     void manualNamesEveryKey();
+    void panelGivesBackAFile_data();
+    void panelGivesBackAFile();
 };
 
 void TestSettingRanges::endsAgree_data()
@@ -362,6 +364,37 @@ void TestSettingRanges::manualNamesEveryKey()
     text = text.mid(from, text.indexOf("\n.SH ", from + 1) - from);
     const QRegularExpression named("\\n\\.BR? " + section + "[ ,]*\\n\\(([^()]|\\([^()]*\\))*\\b" + key + "\\b");
     QVERIFY2(text.contains(named), qPrintable(section + '.' + key + " is not in the manual page's DESIGN FILES"));
+}
+
+void TestSettingRanges::panelGivesBackAFile_data()
+{
+    QTest::addColumn<QStringList>("options");  // besides --vout 13.75
+    QTest::newRow("steps") << QStringList{"--steps", "12,9,5"};
+    QTest::newRow("targets for codes") << QStringList{"--targets", "A=12,AB=9,C=5"};
+    QTest::newRow("a board of the defaults") << QStringList{"--steps", "12", "--switch-ron", "0"};
+    QTest::newRow("a supply") << QStringList{"--steps", "12", "--vin", "17:20", "--load", "500", "--theta-ja", "5"};
+    QTest::newRow("boards drawn") << QStringList{"--steps", "12", "--monte-carlo", "10", "--band", "2"};
+    QTest::newRow("the search's limits")
+        << QStringList{"--steps", "12", "--r1", "100:4k7", "--lock", "RA=13k", "--max-distinct", "4", "--alternatives", "3"};
+}
+
+// A design file kavrel-calc writes, shown in the panel and read back from it: the same settings,
+// so a Design on it changes nothing the file holds.
+void TestSettingRanges::panelGivesBackAFile()
+{
+    QFETCH(QStringList, options);
+    QProcess calc;
+    calc.start(QStringLiteral(KAVREL_CALC), QStringList{"design", "--vout", "13.75"} + options + QStringList{"--format", "json"});
+    QVERIFY(calc.waitForFinished(60000));
+    const auto read = core::read_design_file(calc.readAllStandardOutput().toStdString());
+    const auto *doc = std::get_if<core::DesignDocument>(&read);
+    QVERIFY2(doc, calc.readAllStandardError().constData());
+    designer::InputPanel panel;
+    panel.setSettings(doc->settings);
+    const auto got = panel.settings();
+    const auto *s = std::get_if<core::DesignSettings>(&got);
+    QVERIFY2(s, s ? "" : qPrintable(std::get<designer::InputError>(got).message));
+    QVERIFY2(*s == doc->settings, core::design_file_text(*s, nullptr).c_str());
 }
 
 QTEST_MAIN(TestSettingRanges)
