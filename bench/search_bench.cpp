@@ -2,7 +2,8 @@
 // 12, 9, 5 and 3.3 V): E96 with R1 fixed (goal: under 100 ms), E192 (under 1 s), E24 with R1
 // searched too (under 1 s), each beside the sets a brute force would walk and the time it
 // would take at the cost of one set measured in the same run. The one-value-at-a-time design
-// stays under 1 ms.
+// stays under 1 ms. The same goals hold with limits (a rating over a 1 % spread, the five
+// best sets); two hard shapes run once each on the 10 s budget, proven or with their bound.
 
 #include "engine/design.h"
 #include "engine/search.h"
@@ -25,17 +26,54 @@ const std::vector<Target> bench_supply{{0, 13.75}, {1, 12}, {3, 9}, {7, 5}, {15,
 // Four resistors that are only ever closed together: a vast number of sets come close.
 const std::vector<Target> all_together{{0, 13.75}, {15, extended(33) / 10}};
 
+// Six codes besides none, B and BC fighting the cumulative ones: a hard shape for the bounds.
+const std::vector<Target> seven_codes{{0, 13.75}, {1, 12}, {3, 9}, {7, 5}, {15, extended(33) / 10},
+                                      {2, 11}, {6, 7}};
+
+// 0.25 W for every resistor at the worst corner of a 1 % spread, Vref 1.2..1.3 V, Iadj 100 uA.
+void rated(SearchRequest &r)
+{
+    r.limits.rating_w = 0.25;
+    r.limits.spread.tolerance = extended(1) / 100;
+    r.limits.spread.vref_min = extended(12) / 10;
+    r.limits.spread.vref_max = extended(13) / 10;
+    r.limits.spread.iadj_max = extended(1) / 10000;
+}
+
 struct Case {
     Series series;
     bool search_r1;
     double goal_ms;  // 0: no goal, the figure only
     const std::vector<Target> *targets = &bench_supply;
+    void (*limits)(SearchRequest &) = nullptr;
 };
 const std::map<std::string, Case> cases{
     {"E96", {Series::E96, false, 100}},
     {"E192", {Series::E192, false, 1000}},
     {"E24, R1 searched", {Series::E24, true, 1000}},
     {"E96, ABCD alone", {Series::E96, false, 0, &all_together}},
+    {"E96, 0.25 W, 5 best", {Series::E96, false, 100, &bench_supply, [](SearchRequest &r) {
+         rated(r);
+         r.alternatives = 5;
+     }}},
+    {"E192, 0.25 W", {Series::E192, false, 1000, &bench_supply, rated}},
+    {"E192, R1 searched, 0.25 W", {Series::E192, true, 1000, &bench_supply, rated}},
+    {"E96, at most 5 values", {Series::E96, false, 0, &bench_supply, [](SearchRequest &r) {
+         r.limits.max_distinct = 5;
+     }}},
+    // The two shapes that ran for half an hour before the budget, once each on it.
+    {"E192, 7 codes, R1 from 1 uA", {Series::E192, true, 0, &seven_codes, [](SearchRequest &r) {
+         r.min_load = extended(1) / 1000000;
+         r.control.time_limit_s = 10;
+     }}},
+    {"10,000 stock values, ABCD", {Series::E24, false, 0, &all_together, [](SearchRequest &r) {
+         r.values.clear();
+         for (int k = 0; k < 10000; ++k) {  // 10 ohm up to about 100 kohm, in whole ohms
+             const double ohm = 10 + k * 10;
+             r.values.push_back({ohm, std::to_string(static_cast<int>(ohm))});
+         }
+         r.control.time_limit_s = 10;
+     }}},
 };
 
 SearchRequest request_of(const Case &c)
@@ -45,6 +83,8 @@ SearchRequest request_of(const Case &c)
     if (!c.search_r1)
         r.r1 = 220;
     r.values = series_values(c.series);
+    if (c.limits)
+        c.limits(r);
     return r;
 }
 
@@ -96,6 +136,18 @@ BENCHMARK_CAPTURE(exact_search, E24_R1_searched, std::string("E24, R1 searched")
     ->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(exact_search, E96_ABCD_alone, std::string("E96, ABCD alone"))
     ->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(exact_search, E96_rated_5_best, std::string("E96, 0.25 W, 5 best"))
+    ->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(exact_search, E192_rated, std::string("E192, 0.25 W"))
+    ->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(exact_search, E192_R1_searched_rated, std::string("E192, R1 searched, 0.25 W"))
+    ->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(exact_search, E96_five_values, std::string("E96, at most 5 values"))
+    ->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(exact_search, seven_codes, std::string("E192, 7 codes, R1 from 1 uA"))
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+BENCHMARK_CAPTURE(exact_search, stock_10000, std::string("10,000 stock values, ABCD"))
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 
 class SearchReporter : public kavrel::bench::MedianReporter {
 public:
@@ -121,20 +173,31 @@ public:
         for (const auto &[name, key] : std::map<std::string, std::string>{
                  {"E96", "exact_search/E96"}, {"E192", "exact_search/E192"},
                  {"E24, R1 searched", "exact_search/E24_R1_searched"},
-                 {"E96, ABCD alone", "exact_search/E96_ABCD_alone"}}) {
+                 {"E96, ABCD alone", "exact_search/E96_ABCD_alone"},
+                 {"E96, 0.25 W, 5 best", "exact_search/E96_rated_5_best"},
+                 {"E192, 0.25 W", "exact_search/E192_rated"},
+                 {"E192, R1 searched, 0.25 W", "exact_search/E192_R1_searched_rated"},
+                 {"E96, at most 5 values", "exact_search/E96_five_values"},
+                 {"E192, 7 codes, R1 from 1 uA", "exact_search/seven_codes"},
+                 {"10,000 stock values, ABCD", "exact_search/stock_10000"}}) {
             const double ns = find(key);
             if (ns < 0 || !last.count(name))
                 continue;
             const SearchResult &r = last.at(name);
             const double sets = static_cast<double>(brute_force_sets(request_of(cases.at(name))));
             const double goal = cases.at(name).goal_ms;
-            if (goal > 0)
-                std::printf("exact %-17s %8.2f ms (goal < %.0f ms) %s; worst error %.4f %%, %s\n",
-                            name.c_str(), ns / 1e6, goal, ns / 1e6 < goal ? "met" : "MISSED",
-                            r.score.worst, r.exact ? "proven" : "NOT PROVEN");
+            char proof[96];
+            if (r.exact)
+                std::snprintf(proof, sizeof proof, "proven");
             else
-                std::printf("exact %-17s %8.2f ms; worst error %.4f %%, %s\n", name.c_str(),
-                            ns / 1e6, r.score.worst, r.exact ? "proven" : "NOT PROVEN");
+                std::snprintf(proof, sizeof proof, "NOT PROVEN, no set below %.4f %%", r.lower_bound);
+            if (goal > 0)
+                std::printf("exact %-27s %8.2f ms (goal < %.0f ms) %s; worst error %.4f %%, %s\n",
+                            name.c_str(), ns / 1e6, goal, ns / 1e6 < goal && r.exact ? "met" : "MISSED",
+                            r.score.worst, proof);
+            else
+                std::printf("exact %-27s %8.2f ms; worst error %.4f %%, %s\n", name.c_str(),
+                            ns / 1e6, r.score.worst, proof);
             std::printf("      %.3g sets a brute force walks, %llu examined (1 in %.3g), %llu pruned",
                         sets, static_cast<unsigned long long>(r.examined),
                         sets / static_cast<double>(r.examined),

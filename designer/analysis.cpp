@@ -4,6 +4,7 @@
 #include "calculation/fixed_text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 namespace kavrel::designer {
@@ -87,6 +88,19 @@ std::variant<Analysis, Unmet> analyse(const core::DesignSettings &settings,
         return Unmet{*fault};
     core::DesignRequest request = core::design_request(settings);
     request.control.stop = control.cancel;  // Cancel stops a search as it stops the boards
+    if (control.search_permille) {
+        // The share of the sets ruled on, or of the time limit where that is further: a search
+        // on its budget ends with the time, however few sets it has ruled on.
+        const auto start = std::chrono::steady_clock::now();
+        const double limit = request.control.time_limit_s.value_or(0);
+        request.control.progress = [done = control.search_permille, start, limit](const core::SearchProgress &p) {
+            const double ruled = static_cast<double>(p.examined) + static_cast<double>(p.pruned);
+            double share = p.total > 0 ? ruled / static_cast<double>(p.total) : 0;
+            if (limit > 0)
+                share = std::max(share, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / limit);
+            done->store(static_cast<std::uint32_t>(std::min(1.0, share) * 1000));
+        };
+    }
     auto outcome = entries && as_chosen ? core::design_with(request, *entries)
                    : entries            ? core::design_again(settings, *entries, request.control)
                                         : core::design(request);

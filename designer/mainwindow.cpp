@@ -220,11 +220,17 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     progress_timer_ = new QTimer(this);
     progress_timer_->setInterval(100);
     connect(progress_timer_, &QTimer::timeout, this, [this] {
-        if (!run_ || run_->boards == 0)
+        if (!run_)
             return;
-        // A fraction once the boards are being drawn; the design before them is quick.
-        progress_->setRange(0, 1000);
-        progress_->setValue(static_cast<int>(run_->boards_done.load() * 1000 / run_->boards));
+        // The search's share of the sets, then the boards' once they are being drawn.
+        const std::uint64_t boards = run_->boards_done.load();
+        if (run_->boards > 0 && boards > 0) {
+            progress_->setRange(0, 1000);
+            progress_->setValue(static_cast<int>(boards * 1000 / run_->boards));
+        } else if (const std::uint32_t searched = run_->search_permille.load(); searched > 0) {
+            progress_->setRange(0, 1000);
+            progress_->setValue(static_cast<int>(searched));
+        }
     });
 
     undo_ = new QUndoStack(this);
@@ -552,7 +558,7 @@ void MainWindow::start(const core::DesignSettings &chosen, const Entries &entrie
     status_->setText(tr("Designing..."));
     // The job holds the run it reports to, so a cancelled job's counters outlive the window's.
     watcher->setFuture(QtConcurrent::run([job = designJob, chosen, entries, as_chosen, run = run_] {
-        const core::MonteCarloControl control{&run->cancel, &run->boards_done};
+        const core::MonteCarloControl control{&run->cancel, &run->boards_done, &run->search_permille};
         return as_chosen ? analyse(chosen, entries, control, true) : job(chosen, entries, control);
     }));
 }
@@ -711,8 +717,13 @@ void MainWindow::apply(std::variant<Analysis, Unmet> result, bool changes, bool 
     for (const CodeRow &row : analysis_->rows)
         worst = std::max(worst, std::abs(row.error_pct.value_or(0)));
     const QString figure = QString::fromStdString(core::two_decimals(worst));
-    status_->setText(changes ? tr("Designed: worst step error %1 %.").arg(figure)
-                             : tr("Opened %1: worst step error %2 %.").arg(QFileInfo(path_).fileName(), figure));
+    QString text = changes ? tr("Designed: worst step error %1 %.").arg(figure)
+                           : tr("Opened %1: worst step error %2 %.").arg(QFileInfo(path_).fileName(), figure);
+    // A search stopped at its time limit says so, with what it proved.
+    if (const auto &search = analysis_->design.search; search && !search->exact)
+        text += ' ' + tr("Not proven best: the search stopped at its time limit; no set does better than %1 %.")
+                          .arg(QString::fromStdString(core::fixed_text(search->lower_bound_pct, 4)));
+    status_->setText(text);
     emit designFinished();
 }
 

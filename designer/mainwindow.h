@@ -185,10 +185,12 @@ private:
     QMenu *recent_menu_ = nullptr;
     QList<QAction *> report_actions_;  // want results to report
 
-    // What one design shares with its job: the stop flag and the boards drawn so far.
+    // What one design shares with its job: the stop flag, the search's share done and the
+    // boards drawn so far.
     struct Run {
         std::atomic<bool> cancel{false};
         std::atomic<std::uint64_t> boards_done{0};
+        std::atomic<std::uint32_t> search_permille{0};  // of the sets the search has ruled on
         std::uint64_t boards = 0;
     };
     std::shared_ptr<Run> run_;

@@ -47,6 +47,9 @@ struct MonteCarloRequest {
 struct MonteCarloControl {
     const std::atomic<bool> *cancel = nullptr;
     std::atomic<std::uint64_t> *boards_done = nullptr;
+    // A design job's search before the boards reports its share of the sets ruled on here,
+    // in thousandths (the designer's one job control for the whole design).
+    std::atomic<std::uint32_t> *search_permille = nullptr;
 };
 
 struct CodeSummary {
