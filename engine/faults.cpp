@@ -67,17 +67,17 @@ FaultOutput output_of(const Fault &fault, const Faulted &f, const Spread &spread
     const std::optional<extended> highest =
         regulated(f, {r1_low, spread.vref_max, spread.iadj_max}, spread, parasitics);
     FaultOutput out{fault, lowest.has_value(), std::nullopt, std::nullopt};
-    auto bounded = [&](const std::optional<extended> &v, double vin) -> std::optional<double> {
+    auto bounded = [&](const std::optional<extended> &v, double vin, bool &held) -> std::optional<double> {
         if (!supply)
             return v ? std::optional<double>(static_cast<double>(*v)) : std::nullopt;
         const double ceiling = std::max(0.0, vin - supply->dropout_v);
         if (v && static_cast<double>(*v) <= ceiling)
             return static_cast<double>(*v);
-        out.held = true;
+        held = true;
         return ceiling;
     };
-    out.min = bounded(lowest, supply ? supply->vin_min : 0);
-    out.max = bounded(highest, supply ? supply->vin_max : 0);
+    out.min = bounded(lowest, supply ? supply->vin_min : 0, out.held_low);
+    out.max = bounded(highest, supply ? supply->vin_max : 0, out.held_high);
     return out;
 }
 

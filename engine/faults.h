@@ -52,10 +52,11 @@ struct FaultOutput {
     // allows and no supply is given.
     std::optional<double> min;
     std::optional<double> max;
-    // true where the supply's highest bounds the output at either end: always where the
-    // fault does not regulate and a supply is given, and where a regulated output would
-    // rise above it.
-    bool held = false;
+    // true where the supply's highest bounds the output at that end (Vin MIN - dropout the
+    // lowest, Vin MAX - dropout the highest): always where the fault does not regulate and a
+    // supply is given, and where a regulated output would rise above it.
+    bool held_low = false;
+    bool held_high = false;
 };
 
 struct CodeFaults {

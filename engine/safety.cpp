@@ -17,7 +17,13 @@ std::string output_note(const FaultOutput &f)
 {
     if (!f.regulates)
         return "highest the supply allows";
-    return f.held ? "held at the highest the supply allows" : "";
+    // One end held alone says which, so that a figure below the supply's highest is not
+    // read as held.
+    if (f.held_low && f.held_high)
+        return "held at the highest the supply allows";
+    if (f.held_low)
+        return "lowest held at Vin MIN - dropout";
+    return f.held_high ? "highest held at Vin MAX - dropout" : "";
 }
 
 constexpr std::array<SectionColumn<FaultRow>, 6> faults_table{{

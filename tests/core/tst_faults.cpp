@@ -124,6 +124,8 @@ private slots:
     void everyFaultByHand();
     void faultsOfACode_data();
     void faultsOfACode();
+    void outputSaysWhichEndIsHeld_data();
+    void outputSaysWhichEndIsHeld();
     void highestAndLowest_data();
     void highestAndLowest();
     void warningsNameTheFault_data();
@@ -227,7 +229,7 @@ void TestFaults::everyFaultByHand()
     });
     QVERIFY(found != faults.faults.end());
     QCOMPARE(found->regulates, regulates);
-    QCOMPARE(found->held, held);
+    QCOMPARE(found->held_low || found->held_high, held);
     compare_figure(found->min, min, "min");
     compare_figure(found->max, max, "max");
 }
@@ -265,6 +267,43 @@ void TestFaults::faultsOfACode()
     for (const FaultOutput &f : faults.faults)
         got << QString::fromStdString(fault_name(f.fault));
     QCOMPARE(got, names);
+}
+
+void TestFaults::outputSaysWhichEndIsHeld_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<double>("vin_min");
+    QTest::addColumn<double>("vin_max");
+    QTest::addColumn<QString>("output");
+    // Code A with R2 open leaves RA alone: 10.85 V to 11.80 V while regulated.
+    QTest::newRow("R2 open on 13..14.5 V: only the lowest end")
+        << "R2 open" << 13.0 << 14.5 << "lowest held at Vin MIN - dropout";
+    QTest::newRow("R2 open on 13.5..14 V: only the highest end")
+        << "R2 open" << 13.5 << 14.0 << "highest held at Vin MAX - dropout";
+    QTest::newRow("R2 open on 12..14 V: both ends")
+        << "R2 open" << 12.0 << 14.0 << "held at the highest the supply allows";
+    QTest::newRow("R2 open on 15..20 V: regulated") << "R2 open" << 15.0 << 20.0 << "";
+    QTest::newRow("R1 shorted on 15..20 V") << "R1 shorted" << 15.0 << 20.0 << "highest the supply allows";
+}
+
+void TestFaults::outputSaysWhichEndIsHeld()
+{
+    QFETCH(QString, fault);
+    QFETCH(double, vin_min);
+    QFETCH(double, vin_max);
+    QFETCH(QString, output);
+    StepBoard board;
+    board.supply = supply_of(vin_min, vin_max);
+    const std::vector<Switches> states{switches_of(0b0001)};
+    const auto rows = fault_rows(hand_design(0), states, hand_spread(0), board, std::nullopt);
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const FaultRow &r) {
+        return QString::fromStdString(fault_name(r.output.fault)) == fault;
+    });
+    QVERIFY(row != rows.end());
+    const auto columns = fault_columns();
+    const auto column = std::find_if(columns.begin(), columns.end(), [](const auto &c) { return c.name == "output"; });
+    QVERIFY(column != columns.end());
+    QCOMPARE(QString::fromStdString(std::get<std::string>(column->value(*row))), output);
 }
 
 void TestFaults::highestAndLowest_data()
