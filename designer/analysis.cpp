@@ -120,6 +120,7 @@ std::variant<Analysis, Unmet> analyse(const core::DesignSettings &settings,
     const core::Spread spread = core::design_spread(settings);
     const core::StepLimits limits{settings.min_load_ma, settings.rating_w, settings.vout_limit_v};
     const core::Divider &divider = std::get<core::Divider>(typed);
+    out.limits = limits;
     out.board = core::design_step_board(settings);
     out.board.fitted = core::code_of(out.design.fitted);
     if (out.board.monte_carlo) {

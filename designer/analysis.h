@@ -24,6 +24,7 @@ struct Analysis {
     core::DesignSettings settings;
     core::Design design;
     core::StepBoard board;           // as the rows were made
+    core::StepLimits limits;         // what the rows were warned against
     std::vector<CodeRow> rows;       // the targeted codes in the design's order, with boards
     std::vector<CodeRow> all_codes;  // all 16 in the order of their bits (none, A, B, AB, ...);
                                      // boards are drawn for the targeted ones only

@@ -80,41 +80,16 @@ ResultTable values_table(const Analysis &a)
     return t;
 }
 
-// A heading for people where the key alone says too little.
-std::string heading(std::string_view key)
-{
-    static constexpr std::pair<std::string_view, std::string_view> known[] = {
-        {"radj", "Radj (ohm)"},          {"vout", "Vout (V)"},
-        {"vout_min", "Vout min (V)"},    {"vout_typ", "Vout typ (V)"},
-        {"vout_max", "Vout max (V)"},    {"divider_ma", "Divider (mA)"},
-        {"p_r1_w", "R1 (W)"},            {"p_leg_w", "Lower leg (W)"},
-        {"p_r2_w", "R2 (W)"},            {"p_ra_w", "RA (W)"},
-        {"p_rb_w", "RB (W)"},            {"p_rc_w", "RC (W)"},
-        {"p_rd_w", "RD (W)"},            {"mc_mean", "Boards mean (V)"},
-        {"mc_sd", "Boards sd (V)"},      {"mc_min", "Boards min (V)"},
-        {"mc_max", "Boards max (V)"},    {"mc_yield_pct", "Yield (%)"},
-        {"mc_yield_target_pct", "Yield to target (%)"},
-        {"p_reg_w", "Regulator (W)"},    {"tj_c", "Tj (C)"},
-        {"headroom_v", "Headroom (V)"},  {"vdiff_v", "Vin - Vout (V)"},
-        {"overlaps", "Overlaps"},        {"warnings", "Warnings"},
-    };
-    for (const auto &[k, text] : known) {
-        if (k == key)
-            return std::string(text);
-    }
-    return std::string(key);
-}
-
 Cell step_cell(const core::StepColumn &column, const core::StepRow &row)
 {
     const core::Cell cell = column.value(row);
     if (const auto *shown = std::get_if<std::string>(&cell))
-        return {*shown, *shown, column.name == "radj" || column.name == "vout", false};
+        return {*shown, *shown, !column.unit.empty(), false};  // a figure's text, or the switches
     if (const auto *list = std::get_if<std::vector<std::string>>(&cell)) {
         std::string joined;
         for (const std::string &item : *list)
             joined += (joined.empty() ? "" : "; ") + item;
-        return {joined, joined, false, !joined.empty() && column.name == "warnings"};
+        return {joined, joined, false, false};
     }
     if (const auto &v = std::get<std::optional<double>>(cell))
         return figure(*v, column.decimals);
@@ -137,7 +112,7 @@ ResultTable steps_table(const std::vector<CodeRow> &rows, const Analysis &analys
         to_target != columns.end() && around != columns.end() && around < to_target)
         std::rotate(around, to_target, to_target + 1);
     for (const core::StepColumn &c : columns) {
-        t.headers.push_back(heading(c.name));
+        t.headers.push_back(c.heading_with_unit());
         t.keys.emplace_back(c.name);
     }
     for (const CodeRow &row : rows) {
@@ -150,13 +125,7 @@ ResultTable steps_table(const std::vector<CodeRow> &rows, const Analysis &analys
                             : nothing());
         for (const core::StepColumn &c : columns) {
             Cell cell = step_cell(c, row.step);
-            cell.warning |= c.name == "divider_ma" && row.step.load.divider_ma < analysis.settings.min_load_ma;
-            cell.warning |= c.name == "overlaps" && !row.step.overlaps.empty();
-            if (const auto &heat = row.step.heat) {
-                cell.warning |= (c.name == "tj_c" || c.name == "p_reg_w") && heat->too_hot;
-                cell.warning |= c.name == "headroom_v" && heat->headroom_short;
-                cell.warning |= c.name == "vdiff_v" && heat->vdiff_over;
-            }
+            cell.warning = c.warns && c.warns(row.step, analysis.limits);
             cells.push_back(std::move(cell));
         }
         t.rows.push_back(std::move(cells));

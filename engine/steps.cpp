@@ -108,42 +108,73 @@ Cell fault_max(const StepRow &r)
     return r.faults ? r.faults->max_v : std::nullopt;
 }
 
+// What each of a row's warnings (warnings, board_warnings, limit_warnings above) is about, as
+// a cell to colour: the same comparisons on the row's figures.
+bool warns_divider(const StepRow &r, const StepLimits &limits) { return r.load.divider_ma < limits.min_load_ma; }
+
+template <Entry e>
+bool warns_power(const StepRow &r, const StepLimits &limits)
+{
+    const auto watts = e == Entry::R1   ? std::optional<double>(r.load.p_r1)
+                       : e == Entry::R2 ? std::optional<double>(r.load.p_r2)
+                                        : r.load.p_extras[*info(e).owner];
+    return watts && *watts > limits.rating_w;
+}
+
+// The input-output difference is Vin MAX less the lowest output.
+bool warns_vdiff(const StepRow &r, const StepLimits &) { return r.heat && r.heat->vdiff_over; }
+bool warns_hot(const StepRow &r, const StepLimits &) { return r.heat && r.heat->too_hot; }
+bool warns_headroom(const StepRow &r, const StepLimits &) { return r.heat && r.heat->headroom_short; }
+bool warns_limit(const StepRow &r, const StepLimits &limits)
+{
+    return limits.vout_limit_v && r.range.max > *limits.vout_limit_v;
+}
+
+// The highest under a fault: nothing where it is the supply's highest, above any limit.
+bool warns_fault(const StepRow &r, const StepLimits &limits)
+{
+    return limits.vout_limit_v && r.faults && (!r.faults->max_v || *r.faults->max_v > *limits.vout_limit_v);
+}
+
+bool warns_overlap(const StepRow &r, const StepLimits &) { return !r.overlaps.empty(); }
+bool warns_any(const StepRow &r, const StepLimits &) { return !r.warnings.empty(); }
+
 constexpr std::array<StepColumn, 35> columns{{
-    {"switches", [](const StepRow &r) -> Cell { return switch_letters(r.switches); }, 0, "none"},
-    {"radj", [](const StepRow &r) -> Cell { return two_decimals(r.shown.radj); }},
-    {"vout", [](const StepRow &r) -> Cell { return two_decimals(r.shown.vout); }},
-    {"vout_min", [](const StepRow &r) { return figure(r.range.min); }, 2},
-    {"vout_typ", [](const StepRow &r) { return figure(r.range.typ); }, 2},
-    {"vout_max", [](const StepRow &r) { return figure(r.range.max); }, 2},
-    {"divider_ma", [](const StepRow &r) { return figure(r.load.divider_ma); }, 2},
-    {"p_r1_w", [](const StepRow &r) { return figure(r.load.p_r1); }, 4},
-    {"p_leg_w", [](const StepRow &r) { return figure(r.load.p_leg); }, 4},
-    {"p_r2_w", [](const StepRow &r) { return figure(r.load.p_r2); }, 4},
-    {"p_ra_w", extra_power<0>, 4, "-"},
-    {"p_rb_w", extra_power<1>, 4, "-"},
-    {"p_rc_w", extra_power<2>, 4, "-"},
-    {"p_rd_w", extra_power<3>, 4, "-"},
-    {"vout_ron", [](const StepRow &r) { return part_figure(r.switch_figures, [](auto &f) { return f.vout_ron; }); }, 2, "", ShownWith::switch_ron},
-    {"ron_error_pct", [](const StepRow &r) { return part_figure(r.switch_figures, [](auto &f) { return f.error_pct; }); }, 3, "", ShownWith::switch_ron},
-    {"i_sa_ma", switch_current<0>, 3, "-", ShownWith::switch_ron},
-    {"i_sb_ma", switch_current<1>, 3, "-", ShownWith::switch_ron},
-    {"i_sc_ma", switch_current<2>, 3, "-", ShownWith::switch_ron},
-    {"i_sd_ma", switch_current<3>, 3, "-", ShownWith::switch_ron},
-    {"v_open_v", [](const StepRow &r) -> Cell { return r.switch_figures ? r.switch_figures->v_open : std::nullopt; }, 2, "-", ShownWith::switch_ron},
-    {"p_reg_w", [](const StepRow &r) { return part_figure(r.heat, [](auto &h) { return h.p_reg_w; }); }, 3, "", ShownWith::supply},
-    {"tj_c", [](const StepRow &r) -> Cell { return r.heat ? r.heat->tj_c : std::nullopt; }, 1, "", ShownWith::theta_ja},
-    {"headroom_v", [](const StepRow &r) { return part_figure(r.heat, [](auto &h) { return h.headroom_v; }); }, 2, "", ShownWith::supply},
-    {"mc_mean", [](const StepRow &r) { return part_figure(r.monte_carlo, [](auto &m) { return m.mean; }); }, 3, "", ShownWith::monte_carlo},
-    {"mc_sd", [](const StepRow &r) { return part_figure(r.monte_carlo, [](auto &m) { return m.sd; }); }, 4, "", ShownWith::monte_carlo},
-    {"mc_min", [](const StepRow &r) { return part_figure(r.monte_carlo, [](auto &m) { return m.min; }); }, 3, "", ShownWith::monte_carlo},
-    {"mc_max", [](const StepRow &r) { return part_figure(r.monte_carlo, [](auto &m) { return m.max; }); }, 3, "", ShownWith::monte_carlo},
-    {"mc_yield_pct", [](const StepRow &r) -> Cell { return r.monte_carlo ? r.monte_carlo->yield_pct : std::nullopt; }, 2, "", ShownWith::band},
-    {"mc_yield_target_pct", [](const StepRow &r) -> Cell { return r.monte_carlo ? r.monte_carlo->yield_target_pct : std::nullopt; }, 2, "-", ShownWith::band_targets},
-    {"fault_max_v", fault_max, 2, "supply's highest", ShownWith::faults},
-    {"fault_min_v", [](const StepRow &r) { return part_figure(r.faults, [](auto &f) { return f.min_v; }); }, 2, "", ShownWith::faults},
-    {"fault_max_cause", [](const StepRow &r) -> Cell { return r.faults ? r.faults->max_cause : std::vector<std::string>{}; }, 0, "", ShownWith::faults},
-    {"overlaps", [](const StepRow &r) -> Cell { return r.overlaps; }},
-    {"warnings", [](const StepRow &r) -> Cell { return r.warnings; }},
+    {"switches", "Switches", "", [](const StepRow &r) -> Cell { return switch_letters(r.switches); }, 0, "none"},
+    {"radj", "Radj", "ohm", [](const StepRow &r) -> Cell { return two_decimals(r.shown.radj); }},
+    {"vout", "Vout", "V", [](const StepRow &r) -> Cell { return two_decimals(r.shown.vout); }},
+    {"vout_min", "Vout min", "V", [](const StepRow &r) { return figure(r.range.min); }, 2, "", ShownWith::always, warns_vdiff},
+    {"vout_typ", "Vout typ", "V", [](const StepRow &r) { return figure(r.range.typ); }, 2},
+    {"vout_max", "Vout max", "V", [](const StepRow &r) { return figure(r.range.max); }, 2, "", ShownWith::always, warns_limit},
+    {"divider_ma", "Divider", "mA", [](const StepRow &r) { return figure(r.load.divider_ma); }, 2, "", ShownWith::always, warns_divider},
+    {"p_r1_w", "R1", "W", [](const StepRow &r) { return figure(r.load.p_r1); }, 4, "", ShownWith::always, warns_power<Entry::R1>},
+    {"p_leg_w", "Lower leg", "W", [](const StepRow &r) { return figure(r.load.p_leg); }, 4},
+    {"p_r2_w", "R2", "W", [](const StepRow &r) { return figure(r.load.p_r2); }, 4, "", ShownWith::always, warns_power<Entry::R2>},
+    {"p_ra_w", "RA", "W", extra_power<0>, 4, "-", ShownWith::always, warns_power<Entry::RA>},
+    {"p_rb_w", "RB", "W", extra_power<1>, 4, "-", ShownWith::always, warns_power<Entry::RB>},
+    {"p_rc_w", "RC", "W", extra_power<2>, 4, "-", ShownWith::always, warns_power<Entry::RC>},
+    {"p_rd_w", "RD", "W", extra_power<3>, 4, "-", ShownWith::always, warns_power<Entry::RD>},
+    {"vout_ron", "Vout with Ron", "V", [](const StepRow &r) { return part_figure(r.switch_figures, [](auto &f) { return f.vout_ron; }); }, 2, "", ShownWith::switch_ron},
+    {"ron_error_pct", "Ron error", "%", [](const StepRow &r) { return part_figure(r.switch_figures, [](auto &f) { return f.error_pct; }); }, 3, "", ShownWith::switch_ron},
+    {"i_sa_ma", "SA current", "mA", switch_current<0>, 3, "-", ShownWith::switch_ron},
+    {"i_sb_ma", "SB current", "mA", switch_current<1>, 3, "-", ShownWith::switch_ron},
+    {"i_sc_ma", "SC current", "mA", switch_current<2>, 3, "-", ShownWith::switch_ron},
+    {"i_sd_ma", "SD current", "mA", switch_current<3>, 3, "-", ShownWith::switch_ron},
+    {"v_open_v", "Open switch", "V", [](const StepRow &r) -> Cell { return r.switch_figures ? r.switch_figures->v_open : std::nullopt; }, 2, "-", ShownWith::switch_ron},
+    {"p_reg_w", "Regulator", "W", [](const StepRow &r) { return part_figure(r.heat, [](auto &h) { return h.p_reg_w; }); }, 3, "", ShownWith::supply, warns_hot},
+    {"tj_c", "Tj", "C", [](const StepRow &r) -> Cell { return r.heat ? r.heat->tj_c : std::nullopt; }, 1, "", ShownWith::theta_ja, warns_hot},
+    {"headroom_v", "Headroom", "V", [](const StepRow &r) { return part_figure(r.heat, [](auto &h) { return h.headroom_v; }); }, 2, "", ShownWith::supply, warns_headroom},
+    {"mc_mean", "Boards mean", "V", [](const StepRow &r) { return part_figure(r.monte_carlo, [](auto &m) { return m.mean; }); }, 3, "", ShownWith::monte_carlo},
+    {"mc_sd", "Boards sd", "V", [](const StepRow &r) { return part_figure(r.monte_carlo, [](auto &m) { return m.sd; }); }, 4, "", ShownWith::monte_carlo},
+    {"mc_min", "Boards min", "V", [](const StepRow &r) { return part_figure(r.monte_carlo, [](auto &m) { return m.min; }); }, 3, "", ShownWith::monte_carlo},
+    {"mc_max", "Boards max", "V", [](const StepRow &r) { return part_figure(r.monte_carlo, [](auto &m) { return m.max; }); }, 3, "", ShownWith::monte_carlo},
+    {"mc_yield_pct", "Yield", "%", [](const StepRow &r) -> Cell { return r.monte_carlo ? r.monte_carlo->yield_pct : std::nullopt; }, 2, "", ShownWith::band},
+    {"mc_yield_target_pct", "Yield to target", "%", [](const StepRow &r) -> Cell { return r.monte_carlo ? r.monte_carlo->yield_target_pct : std::nullopt; }, 2, "-", ShownWith::band_targets},
+    {"fault_max_v", "Highest with a fault", "V", fault_max, 2, "supply's highest", ShownWith::faults, warns_fault},
+    {"fault_min_v", "Lowest with a fault", "V", [](const StepRow &r) { return part_figure(r.faults, [](auto &f) { return f.min_v; }); }, 2, "", ShownWith::faults},
+    {"fault_max_cause", "Fault giving the highest", "", [](const StepRow &r) -> Cell { return r.faults ? r.faults->max_cause : std::vector<std::string>{}; }, 0, "", ShownWith::faults},
+    {"overlaps", "Overlaps", "", [](const StepRow &r) -> Cell { return r.overlaps; }, 0, "", ShownWith::always, warns_overlap},
+    {"warnings", "Warnings", "", [](const StepRow &r) -> Cell { return r.warnings; }, 0, "", ShownWith::always, warns_any},
 }};
 
 bool shown(ShownWith with, const StepBoard &board)
@@ -217,6 +248,11 @@ std::vector<StepRow> step_rows(const Divider &divider, std::span<const Switches>
         limit_warnings(out[i], limits, out[i].warnings);
     }
     return out;
+}
+
+std::string StepColumn::heading_with_unit() const
+{
+    return unit.empty() ? std::string(heading) : std::string(heading) + " (" + std::string(unit) + ')';
 }
 
 std::span<const StepColumn> step_columns() { return columns; }

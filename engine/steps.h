@@ -78,11 +78,18 @@ using Cell = std::variant<std::string, std::optional<double>, std::vector<std::s
 enum class ShownWith { always, switch_ron, supply, theta_ja, monte_carlo, band, band_targets, faults };
 
 struct StepColumn {
-    std::string_view name;           // the header and the JSON key
+    std::string_view name;           // kavrel-calc's header and the JSON key
+    std::string_view heading;        // for people: "Vout min"
+    std::string_view unit;           // of its figures, or empty: "V"
     Cell (*value)(const StepRow &);
     int decimals = 2;                // a figure's decimals where it is shown for people
     std::string_view blank = "";     // what people see where the cell is empty
     ShownWith shown_with = ShownWith::always;
+    // Whether the row's cell shows what one of its warnings is about; nullptr for a column
+    // no warning is about.
+    bool (*warns)(const StepRow &, const StepLimits &) = nullptr;
+
+    std::string heading_with_unit() const;  // "Vout min (V)", or the heading alone
 };
 
 // Every column in the order shown; the warnings, a list of any length, come last.

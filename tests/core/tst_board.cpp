@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <set>
 
 using namespace kavrel::core;
 
@@ -49,6 +50,9 @@ private slots:
     void heatAndHeadroomByHand();
     void stepsTakeTheHeatAtTheLowestOutput();
     void closeStepsOverlap();
+    void everyWarningHasItsColumn_data();
+    void everyWarningHasItsColumn();
+    void columnsHaveHeadings();
 };
 
 void TestBoard::worstCaseMatchesEveryCorner_data()
@@ -287,4 +291,75 @@ void TestBoard::closeStepsOverlap()
 }
 
 QTEST_GUILESS_MAIN(TestBoard)
+// Each warning a row carries colours the cell of the figure it is about, and a cell is
+// coloured only where its row has a warning.
+void TestBoard::everyWarningHasItsColumn_data()
+{
+    QTest::addColumn<int>("fault");     // which limit the case passes, as in the switch below
+    QTest::addColumn<QString>("words");   // in the warning
+    QTest::addColumn<QString>("column");  // that shows it
+    QTest::newRow("divider below the minimum load") << 0 << "minimum load" << "divider_ma";
+    QTest::newRow("R1 above its rating") << 1 << "R1 " << "p_r1_w";
+    QTest::newRow("an extra above its rating") << 1 << "RD " << "p_rd_w";
+    QTest::newRow("headroom below the dropout") << 2 << "headroom" << "headroom_v";
+    QTest::newRow("junction too hot") << 3 << "junction" << "tj_c";
+    QTest::newRow("regulator too hot") << 3 << "junction" << "p_reg_w";
+    QTest::newRow("input-output above its limit") << 4 << "input-output" << "vout_min";
+    QTest::newRow("above the load's limit") << 5 << "vout_max" << "vout_max";
+    QTest::newRow("worst cases overlap") << 6 << "overlaps" << "overlaps";
+    QTest::newRow("within every limit") << 7 << "" << "";
+}
+
+void TestBoard::everyWarningHasItsColumn()
+{
+    QFETCH(int, fault);
+    QFETCH(QString, words);
+    QFETCH(QString, column);
+    Divider divider{220, 2200, {10000, 4700, 1000, 820}, {}};
+    StepLimits limits{1, 10, std::nullopt};
+    StepBoard board;
+    Supply supply;
+    supply.vin_min = 20;
+    supply.vin_max = 22;
+    supply.load_a = 0.1;
+    supply.theta_ja = 5;
+    switch (fault) {
+    case 0: limits.min_load_ma = 100; break;
+    case 1: limits.rating_w = 0.002; break;
+    case 2: supply.vin_min = 14; break;
+    case 3: supply.theta_ja = 200; break;
+    case 4: supply.vdiff_max_v = 15; break;
+    case 5: limits.vout_limit_v = 12; break;
+    case 6: divider.extras = {100000, 2200, 100000, 100000}; break;
+    }
+    board.supply = supply;
+    const auto rows = step_rows(divider, step_states(true), typical_spread(0.01), limits, board);
+    bool seen = false;
+    for (const StepRow &row : rows) {
+        bool meant = false;
+        for (const std::string &w : row.warnings)
+            meant |= !words.isEmpty() && QString::fromStdString(w).contains(words);
+        seen |= meant;
+        bool coloured = false;
+        for (const StepColumn &c : step_columns(board)) {
+            const bool warns = c.warns && c.warns(row, limits);
+            if (c.name == column.toStdString())
+                QCOMPARE(warns, meant);
+            coloured |= warns && c.name != "warnings";
+        }
+        QCOMPARE(coloured, !row.warnings.empty());
+    }
+    QCOMPARE(seen, !words.isEmpty());
+}
+
+// People read a column by its heading: one of its own, never the key itself.
+void TestBoard::columnsHaveHeadings()
+{
+    std::set<std::string> seen;
+    for (const StepColumn &c : step_columns()) {
+        QVERIFY2(!c.heading.empty() && c.heading != c.name, c.name.data());
+        QVERIFY2(seen.insert(c.heading_with_unit()).second, c.name.data());
+    }
+}
+
 #include "tst_board.moc"
