@@ -58,6 +58,17 @@ std::optional<QString> read_codes(const QString &text, std::vector<std::pair<cor
     return std::nullopt;
 }
 
+std::optional<std::uint64_t> read_whole(const QString &text, std::uint64_t least, std::uint64_t most)
+{
+    const QByteArray digits = text.trimmed().toLatin1();
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.constData(), digits.constData() + digits.size(), value);
+    if (digits.isEmpty() || error != std::errc{} || end != digits.constData() + digits.size() || value < least ||
+        value > most)
+        return std::nullopt;
+    return value;
+}
+
 std::optional<double> read_number(const QString &text)
 {
     const QByteArray bytes = text.trimmed().toLatin1();
@@ -401,21 +412,25 @@ std::variant<core::DesignSettings, InputError> InputPanel::settings() const
                                        [](QLineEdit *e) { return e->text().trimmed().isEmpty(); });
         if (row.optional && empty)
             continue;
+        if (row.kind == SettingKind::whole) {
+            // From its digits: a seed takes all 64 bits, more than a double holds.
+            const auto v = read_whole(f.edits[0]->text(), row.whole.least, row.whole.most);
+            if (!v)
+                return InputError{f.edits[0], needs};
+            *row.whole.put(s) = *v;
+            continue;
+        }
         std::vector<double> numbers;
         for (QLineEdit *edit : f.edits) {
             // A searched R1's range as --r1 MIN:MAX reads it: values as people write them.
             const auto v = row.key == "r1_range" ? read_ohm(edit->text()) : read_number(edit->text());
-            const bool whole = row.kind != SettingKind::whole || (v && *v == std::floor(*v));
-            if (!v || !row.range.accepts(*v) || !whole)
+            if (!v || !row.range.accepts(*v))
                 return InputError{edit, needs};
             if (!numbers.empty() && !(numbers.back() <= *v))
                 return InputError{f.edits[0], needs};
             numbers.push_back(*v);
         }
-        if (row.kind == SettingKind::whole)
-            *row.whole.put(s) = static_cast<std::uint64_t>(numbers[0]);
-        else
-            std::copy(numbers.begin(), numbers.end(), row.number.put(s));
+        std::copy(numbers.begin(), numbers.end(), row.number.put(s));
     }
     const Setting &targets = *core::setting_of_key(core::Section::design, "targets");
     const QString steps = steps_->text().trimmed();

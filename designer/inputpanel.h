@@ -104,6 +104,9 @@ private:
 // A number as the design file writes it: the whole text, "." as the point, finite.
 std::optional<double> read_number(const QString &text);
 
+// A whole number in digits alone, from least to most, exactly (a seed takes all 64 bits).
+std::optional<std::uint64_t> read_whole(const QString &text, std::uint64_t least, std::uint64_t most);
+
 // Targets for any codes from "A=12, AB=9, C=5" into out; the message for a bad text.
 std::optional<QString> read_codes(const QString &text, std::vector<std::pair<core::SwitchCode, double>> &out);
 

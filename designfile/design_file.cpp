@@ -5,6 +5,7 @@
 #include "calculation/read_resistance.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace kavrel::core {
@@ -250,18 +251,28 @@ public:
         return true;
     }
 
-    // A whole number from 0 to most.
-    // A whole number within range; need says what it must be: "a whole number from 1 to 10".
-    bool count(std::string_view key, std::uint64_t &out, const PhysicalRange &range, const std::string &need)
+    // A whole number from least to most, read from its digits: a double would round a seed
+    // beyond 2^53 to its neighbour.
+    bool count(std::string_view key, std::string_view whole, std::uint64_t &out, std::uint64_t least,
+               std::uint64_t most)
     {
-        const JsonValue *v = member(key, Kind::number, "a whole number");
+        const std::string what =
+            std::string(whole) + " from " + std::to_string(least) + " to " + std::to_string(most);
+        const JsonValue *v = member(key, Kind::number, what);
         if (!v)
             return false;
-        if (!range.accepts(v->number) || v->number != std::floor(v->number)) {
-            fail(path(key) + " must be " + need + ", not " + shortest(v->number));
+        const std::string_view digits = v->text();
+        std::uint64_t value = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (error != std::errc{} || end != digits.data() + digits.size() || value < least || value > most) {
+            fail(path(key) + " must be " + what + (error == std::errc{} && end != digits.data() + digits.size()
+                                         ? ", in digits alone"
+                                         : "") +
+                 // As written where that is short: 2^64 is not a double's neighbour of it.
+                 ", not " + (digits.size() <= 24 ? std::string(digits) : shortest(v->number)));
             return false;
         }
-        out = static_cast<std::uint64_t>(v->number);
+        out = value;
         return true;
     }
 
@@ -326,7 +337,7 @@ void read_setting(ObjectReader &in, const JsonValue &object, const Setting &row,
     }
     case SettingKind::whole: {
         std::uint64_t v = 0;
-        if (in.count(row.key, v, row.range, std::string(row.what) + ' ' + row.range.text()))
+        if (in.count(row.key, row.what, v, row.whole.least, row.whole.most))
             *row.whole.put(s) = v;
         return;
     }
@@ -643,6 +654,11 @@ std::variant<DesignDocument, DocumentError> read_design_file(std::string_view te
     if (text.size() > design_file_max_bytes)
         return DocumentError{"a design file is at most " + std::to_string(design_file_max_bytes >> 10) +
                              " KiB; this one is larger"};
+    // Some editors start a saved text with the UTF-8 byte-order mark, as stock lists and batch
+    // take it.
+    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+    if (text.starts_with(byte_order_mark))
+        text.remove_prefix(byte_order_mark.size());
     auto parsed = json::parse(text);
     if (const auto *e = std::get_if<json::Error>(&parsed))
         return DocumentError{"not valid JSON at line " + std::to_string(e->line) + ", column " +

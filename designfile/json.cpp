@@ -444,6 +444,9 @@ private:
             return fail("a number beyond the range of a double");
         }
         v.kind = Value::Kind::number;
+        // Kept, so a whole number can be read from its digits beyond what a double holds.
+        const std::string_view literal = keep(std::string_view(first, static_cast<std::size_t>(last - first)));
+        set(v, literal.data(), literal.size());
         return true;
     }
 
@@ -468,7 +471,8 @@ private:
 
 std::string_view Value::text() const noexcept
 {
-    return kind == Kind::string ? std::string_view(static_cast<const char *>(data_), size_) : std::string_view();
+    return kind == Kind::string || kind == Kind::number ? std::string_view(static_cast<const char *>(data_), size_)
+                                                        : std::string_view();
 }
 
 std::span<const Value> Value::items() const noexcept

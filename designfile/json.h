@@ -40,7 +40,7 @@ public:
     bool boolean = false;
     double number = 0;
 
-    std::string_view text() const noexcept;       // a string's, empty for any other kind
+    std::string_view text() const noexcept;       // a string's, a number's literal as written, or empty
     std::span<const Value> items() const noexcept;    // an array's, empty for any other kind
     std::span<const Member> members() const noexcept; // an object's in the order written, or none
 

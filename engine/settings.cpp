@@ -69,14 +69,14 @@ template <auto P> constexpr NumberPlace member()
     }
 }
 
-template <auto P> constexpr WholePlace whole_member()
+template <auto P> constexpr WholePlace whole_member(std::uint64_t least, std::uint64_t most)
 {
     using C = typename MemberOf<decltype(P)>::holder;
     return {[](const DesignSettings &s) -> const std::uint64_t * {
                 const C *h = Holder<C>::get(s);
                 return h ? &(h->*P) : nullptr;
             },
-            [](DesignSettings &s) -> std::uint64_t * { return &(Holder<C>::put(s).*P); }};
+            [](DesignSettings &s) -> std::uint64_t * { return &(Holder<C>::put(s).*P); }, least, most};
 }
 
 // The place of an enumerator or a flag, as an int.
@@ -279,11 +279,11 @@ constexpr Setting table[] = {
     {.section = Section::monte_carlo, .key = "boards", .option = "monte-carlo", .label = "Boards",
      .tip = "How many boards to draw", .what = "a whole number of boards", .kind = SettingKind::whole,
      .range = {{1, true}, {static_cast<double>(max_boards), true}, ""}, .required = true,
-     .steps_option = true, .whole = whole_member<&MonteCarloSettings::boards>()},
+     .steps_option = true, .whole = whole_member<&MonteCarloSettings::boards>(1, max_boards)},
     {.section = Section::monte_carlo, .key = "seed", .option = "seed", .label = "Seed",
      .tip = "The same seed draws the same boards", .what = "a whole number", .kind = SettingKind::whole,
-     .range = {{0, true}, {static_cast<double>(largest_seed), false}, ""}, .steps_option = true,
-     .whole = whole_member<&MonteCarloSettings::seed>(), .needs = "monte-carlo"},
+     .range = {{0, true}, {static_cast<double>(largest_seed), true}, ""}, .steps_option = true,
+     .whole = whole_member<&MonteCarloSettings::seed>(0, largest_seed), .needs = "monte-carlo"},
     {.section = Section::monte_carlo, .key = "distribution", .option = "distribution", .label = "Distribution",
      .tip = "How each board's resistors and Vref are drawn", .kind = SettingKind::choice,
      .choices = distributions, .steps_option = true,
@@ -309,6 +309,8 @@ std::string list_text(const Setting &setting, std::string_view sep)
 // "MIN, TYP, MAX, each a voltage from 0.1 to 10 V" or "a percentage from 0 to below 100".
 std::string need_text(const Setting &setting, std::string_view sep)
 {
+    if (setting.kind == SettingKind::whole)
+        return std::string(setting.what) + ' ' + setting.range_text();
     const std::string each = setting.kind == SettingKind::numbers ? list_text(setting, sep) + ", each " : "";
     return each + std::string(setting.what) + ' ' + setting.range.text();
 }
@@ -378,6 +380,8 @@ std::string Setting::option_need() const
 
 std::string Setting::range_text() const
 {
+    if (kind == SettingKind::whole)
+        return "from " + std::to_string(whole.least) + " to " + std::to_string(whole.most);
     std::string out = range.text();
     if (range.unit.empty() && !unit.empty())
         out += unit == "%" ? " %" : ' ' + std::string(unit);
@@ -437,8 +441,7 @@ std::optional<std::string> setting_fault(const Setting &setting, const DesignSet
         return std::nullopt;
     case SettingKind::whole:
         if (const std::uint64_t *v = setting.whole.get(s)) {
-            const double d = static_cast<double>(*v);
-            if (!setting.range.accepts(d))
+            if (*v < setting.whole.least || *v > setting.whole.most)
                 return name + " must be " + need_text(setting, "") + ", not " + std::to_string(*v);
         }
         return std::nullopt;

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,13 +40,12 @@ struct BoardSettings {
     friend bool operator==(const BoardSettings &, const BoardSettings &) = default;
 };
 
-// Seeds lie below 2^53: every whole number there is exact in a JSON number, and 2^53 + 1,
-// which is not, cannot be taken for 2^53.
-inline constexpr std::uint64_t largest_seed = std::uint64_t{1} << 53;
+// Every seed the generator takes: the design file keeps it as its digits, not as a double.
+inline constexpr std::uint64_t largest_seed = std::numeric_limits<std::uint64_t>::max();
 
 struct MonteCarloSettings {
     std::uint64_t boards = 10000;  // 1 .. max_boards
-    std::uint64_t seed = 1;        // 0 .. below largest_seed
+    std::uint64_t seed = 1;        // 0 .. largest_seed
     Distribution distribution = Distribution::normal;
     std::optional<double> band_pct;  // yield within +-band_pct of each code's vout
 
@@ -149,6 +149,8 @@ struct NumberPlace {
 struct WholePlace {
     const std::uint64_t *(*get)(const DesignSettings &);
     std::uint64_t *(*put)(DesignSettings &);
+    std::uint64_t least = 0;  // the range exactly: a double cannot hold a seed's
+    std::uint64_t most = 0;
 };
 struct ChoicePlace {
     std::optional<int> (*get)(const DesignSettings &);
@@ -164,7 +166,7 @@ struct Setting {
     std::string_view tip{};     // one sentence for people on what it does
     std::string_view what{};    // each number in a message: "a percentage", "a voltage"
     SettingKind kind{};
-    PhysicalRange range{};                      // of each number
+    PhysicalRange range{};                      // of each number; a whole one's is exact in whole
     // numbers: what each is, in rising order ("minimum", "typical", "maximum"); the options
     // and messages call them by their first three letters (MIN:TYP:MAX)
     std::array<std::string_view, 3> parts{};

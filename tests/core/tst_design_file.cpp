@@ -85,6 +85,9 @@ private slots:
     void refused_data();
     void refused();
     void resultsAreWorkedOutAgain();
+    void wholeNumbersFromTheirDigits_data();
+    void wholeNumbersFromTheirDigits();
+    void byteOrderMark();
 };
 
 void TestDesignFile::json_data()
@@ -296,8 +299,6 @@ void TestDesignFile::refused_data()
                                       << "board.vin must be MIN, MAX";
     QTest::newRow("no boards") << edited(board, "\"rating_w\":0.25},\n\"monte_carlo\":{\"seed\":3}")
                                << "monte_carlo.boards is missing";
-    QTest::newRow("zero boards") << edited(board, "\"rating_w\":0.25},\n\"monte_carlo\":{\"boards\":0}")
-                                 << "monte_carlo.boards must be a whole number of boards from 1";
     QTest::newRow("seed with a fraction") << edited(board, "\"rating_w\":0.25},\n\"monte_carlo\":{\"boards\":5,\"seed\":1.5}")
                                           << "monte_carlo.seed must be a whole number";
     QTest::newRow("five entries") << edited(",\"820\"]", "]") << "entries must be a list of six texts";
@@ -325,6 +326,63 @@ void TestDesignFile::resultsAreWorkedOutAgain()
     const auto &doc = std::get<DesignDocument>(read);
     const auto again = design_with(design_request(doc.settings), *doc.entries);
     QCOMPARE(two_decimals(std::get<Design>(again).steps[1].vout), std::string("11.94"));
+}
+
+void TestDesignFile::wholeNumbersFromTheirDigits_data()
+{
+    QTest::addColumn<QByteArray>("boards_and_seed");  // the monte_carlo object's members
+    QTest::addColumn<qulonglong>("seed");             // where it is read
+    QTest::addColumn<QString>("refusal");             // the whole message, or empty
+
+    const QString boards = "monte_carlo.boards must be a whole number of boards from 1 to 100000000";
+    const QString seeds = "monte_carlo.seed must be a whole number from 0 to 18446744073709551615";
+    QTest::newRow("a seed a double would round") << QByteArray("\"boards\":5,\"seed\":9007199254740993")
+                                                 << 9007199254740993ull << QString();
+    QTest::newRow("the largest seed") << QByteArray("\"boards\":5,\"seed\":18446744073709551615")
+                                      << 18446744073709551615ull << QString();
+    QTest::newRow("one seed more") << QByteArray("\"boards\":5,\"seed\":18446744073709551616") << 0ull
+                                   << seeds + ", not 18446744073709551616";
+    QTest::newRow("a negative seed") << QByteArray("\"boards\":5,\"seed\":-1") << 0ull << seeds + ", not -1";
+    QTest::newRow("a seed with an exponent") << QByteArray("\"boards\":5,\"seed\":1e3") << 0ull
+                                             << seeds + ", in digits alone, not 1e3";
+    // The message stays short: the figure in its shortest form, not three hundred digits.
+    QTest::newRow("a seed of 301 digits") << "\"boards\":5,\"seed\":1" + QByteArray(300, '0') << 0ull
+                                          << seeds + ", not 1e+300";
+    QTest::newRow("half a board") << QByteArray("\"boards\":1.5") << 0ull << boards + ", in digits alone, not 1.5";
+    QTest::newRow("no board") << QByteArray("\"boards\":0") << 0ull << boards + ", not 0";
+    QTest::newRow("one board too many") << QByteArray("\"boards\":100000001") << 0ull << boards + ", not 100000001";
+}
+
+void TestDesignFile::wholeNumbersFromTheirDigits()
+{
+    QFETCH(QByteArray, boards_and_seed);
+    QFETCH(qulonglong, seed);
+    QFETCH(QString, refusal);
+    const QByteArray text = edited("\"rating_w\":0.25}", "\"rating_w\":0.25},\n\"monte_carlo\":{" + boards_and_seed + "}");
+    const auto read = read_design_file(text.toStdString());
+    if (const auto *error = std::get_if<DocumentError>(&read)) {
+        QCOMPARE(QString::fromStdString(error->message), refusal);
+        return;
+    }
+    QVERIFY2(refusal.isEmpty(), "read instead of refused");
+    const auto &doc = std::get<DesignDocument>(read);
+    QCOMPARE(doc.settings.monte_carlo->seed, seed);
+    // And written back as the same digits.
+    QVERIFY(design_file_text(doc.settings, nullptr).find("\"seed\":" + std::to_string(seed)) != std::string::npos);
+}
+
+void TestDesignFile::byteOrderMark()
+{
+    // As some editors save a file: the mark is skipped at the start, and only there.
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const QByteArray text = edited("", "");
+    const auto plain = read_design_file(text.toStdString());
+    const auto marked = read_design_file((mark + text).toStdString());
+    QVERIFY(std::holds_alternative<DesignDocument>(plain));
+    QVERIFY(std::holds_alternative<DesignDocument>(marked));
+    QVERIFY(std::get<DesignDocument>(marked).settings == std::get<DesignDocument>(plain).settings);
+    const auto twice = read_design_file((mark + mark + text).toStdString());
+    QVERIFY(std::holds_alternative<DocumentError>(twice));
 }
 
 QTEST_APPLESS_MAIN(TestDesignFile)
