@@ -67,21 +67,34 @@ std::string order_text(const Setting &row)
 }
 
 // A whole number: all digits, read exactly whatever its size, or a plain decimal that is whole.
-std::optional<std::uint64_t> whole_number(std::string_view text, const core::PhysicalRange &range)
+std::optional<std::uint64_t> whole_number(std::string_view text, const Setting &row)
 {
+    const std::uint64_t least = row.whole_least();
+    const std::uint64_t most = row.whole_most();
     std::uint64_t exact = 0;
     const char *end = text.data() + text.size();
     const auto digits = std::from_chars(text.data(), end, exact);
     if (!text.empty() && digits.ec == std::errc{} && digits.ptr == end) {
-        const auto top = static_cast<std::uint64_t>(range.upper.value);
-        if (range.accepts(static_cast<double>(exact)) && exact <= top)
+        if (exact >= least && exact <= most)
             return exact;
         return std::nullopt;
     }
+    // "1e6" boards: a double, exact for every whole number below 2^53.
     const auto number = parse_number(text);
-    if (!number || !range.accepts(*number) || *number != std::floor(*number))
+    if (!number || *number != std::floor(*number) || !(*number >= static_cast<double>(least)) ||
+        !(*number < 9007199254740992.0) || static_cast<std::uint64_t>(*number) > most)
         return std::nullopt;
     return static_cast<std::uint64_t>(*number);
+}
+
+// Whether the settings hold row's value: its section, and the value where it may be absent.
+bool present(const Setting &row, const core::DesignSettings &settings)
+{
+    if (row.whole.get)
+        return row.whole.get(settings) != nullptr;
+    if (row.choice.get)
+        return row.choice.get(settings).has_value();
+    return row.number.get && row.number.get(settings) != nullptr;
 }
 
 std::optional<std::string> read_one(const Arguments &arguments, const Setting &row,
@@ -123,7 +136,7 @@ std::optional<std::string> read_one(const Arguments &arguments, const Setting &r
         return std::nullopt;
     }
     case SettingKind::whole: {
-        const auto number = whole_number(*text, row.range);
+        const auto number = whole_number(*text, row);
         if (!number)
             return refused(row, *text);
         *row.whole.put(settings) = *number;
@@ -178,27 +191,12 @@ std::optional<std::string> read_setting_options(const Arguments &arguments, Sett
                                                 core::DesignSettings &settings)
 {
     const auto table = core::settings_table();
+    // Each option given replaces its one setting and keeps the rest: one that refines another
+    // (--seed, --load) needs that one given, or already there in the design file.
     for (const Setting &row : table) {
         if (read_here(row, command) && !row.needs.empty() && arguments.has(row.option) &&
-            !arguments.has(row.needs))
+            !arguments.has(row.needs) && !present(*core::setting_of_option(row.needs), settings))
             return "--" + std::string(row.option) + " needs --" + std::string(row.needs);
-    }
-    // What refines an option given anew starts from its default, not from the file.
-    core::DesignSettings fresh;
-    fresh.board.emplace();
-    fresh.monte_carlo.emplace();
-    for (const Setting &row : table) {
-        if (!read_here(row, command) || row.needs.empty() || !arguments.has(row.needs) ||
-            arguments.has(row.option))
-            continue;
-        if (row.whole.get)
-            *row.whole.put(settings) = *row.whole.get(fresh);
-        else if (row.choice.get)
-            row.choice.put(settings, *row.choice.get(fresh));
-        else if (const double *v = row.number.get(fresh))
-            std::copy_n(v, row.count(), row.number.put(settings));
-        else if (row.number.clear)
-            row.number.clear(settings);
     }
     for (const Setting &row : table) {
         if (!read_here(row, command))
@@ -223,7 +221,9 @@ Fields setting_fields()
     for (std::size_t k = 0; k < table.size(); ++k) {
         if (table[k].option.empty())
             continue;
-        out.emplace_back(table[k].option, table[k].range.text());
+        // A whole number's range exactly: a seed's end is beyond what a double holds.
+        out.emplace_back(table[k].option, table[k].kind == SettingKind::whole ? table[k].range_text()
+                                                                               : table[k].range.text());
         out.emplace_back(names[k], default_text(table[k]));
     }
     return out;

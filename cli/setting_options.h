@@ -27,9 +27,9 @@ std::vector<OptionSpec> setting_option_specs(SettingsOf command);
 
 // The settings from the options given, starting from settings (the defaults, or a design
 // file's): each option takes the place of its setting. An option that refines another
-// (--seed, --load) needs that one, and where that one is given, the refining settings not
-// given start from their defaults again rather than from the file. The message of a usage
-// error otherwise.
+// (--seed, --load) needs that one, given or already in settings (a design file's), and each
+// option given replaces its one setting and keeps the rest. The message of a usage error
+// otherwise.
 std::optional<std::string> read_setting_options(const Arguments &arguments, SettingsOf command,
                                                 core::DesignSettings &settings);
 

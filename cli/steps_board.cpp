@@ -81,7 +81,7 @@ std::optional<std::string> read_board(const Arguments &arguments, const core::De
                                       core::StepBoard &board)
 {
     board = core::design_step_board(settings);
-    if (arguments.has("jobs") && !arguments.has("monte-carlo"))
+    if (arguments.has("jobs") && !board.monte_carlo)
         return std::string("--jobs needs --monte-carlo");
     if (board.monte_carlo) {
         double jobs = 1;

@@ -414,7 +414,7 @@ std::variant<core::DesignSettings, InputError> InputPanel::settings() const
             continue;
         if (row.kind == SettingKind::whole) {
             // From its digits: a seed takes all 64 bits, more than a double holds.
-            const auto v = read_whole(f.edits[0]->text(), row.whole.least, row.whole.most);
+            const auto v = read_whole(f.edits[0]->text(), row.whole_least(), row.whole_most());
             if (!v)
                 return InputError{f.edits[0], needs};
             *row.whole.put(s) = *v;

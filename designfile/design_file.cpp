@@ -337,7 +337,7 @@ void read_setting(ObjectReader &in, const JsonValue &object, const Setting &row,
     }
     case SettingKind::whole: {
         std::uint64_t v = 0;
-        if (in.count(row.key, row.what, v, row.whole.least, row.whole.most))
+        if (in.count(row.key, row.what, v, row.whole_least(), row.whole_most()))
             *row.whole.put(s) = v;
         return;
     }

@@ -69,14 +69,14 @@ template <auto P> constexpr NumberPlace member()
     }
 }
 
-template <auto P> constexpr WholePlace whole_member(std::uint64_t least, std::uint64_t most)
+template <auto P> constexpr WholePlace whole_member(std::uint64_t most = 0)
 {
     using C = typename MemberOf<decltype(P)>::holder;
     return {[](const DesignSettings &s) -> const std::uint64_t * {
                 const C *h = Holder<C>::get(s);
                 return h ? &(h->*P) : nullptr;
             },
-            [](DesignSettings &s) -> std::uint64_t * { return &(Holder<C>::put(s).*P); }, least, most};
+            [](DesignSettings &s) -> std::uint64_t * { return &(Holder<C>::put(s).*P); }, most};
 }
 
 // The place of an enumerator or a flag, as an int.
@@ -279,11 +279,11 @@ constexpr Setting table[] = {
     {.section = Section::monte_carlo, .key = "boards", .option = "monte-carlo", .label = "Boards",
      .tip = "How many boards to draw", .what = "a whole number of boards", .kind = SettingKind::whole,
      .range = {{1, true}, {static_cast<double>(max_boards), true}, ""}, .required = true,
-     .steps_option = true, .whole = whole_member<&MonteCarloSettings::boards>(1, max_boards)},
+     .steps_option = true, .whole = whole_member<&MonteCarloSettings::boards>()},
     {.section = Section::monte_carlo, .key = "seed", .option = "seed", .label = "Seed",
      .tip = "The same seed draws the same boards", .what = "a whole number", .kind = SettingKind::whole,
      .range = {{0, true}, {static_cast<double>(largest_seed), true}, ""}, .steps_option = true,
-     .whole = whole_member<&MonteCarloSettings::seed>(0, largest_seed), .needs = "monte-carlo"},
+     .whole = whole_member<&MonteCarloSettings::seed>(largest_seed), .needs = "monte-carlo"},
     {.section = Section::monte_carlo, .key = "distribution", .option = "distribution", .label = "Distribution",
      .tip = "How each board's resistors and Vref are drawn", .kind = SettingKind::choice,
      .choices = distributions, .steps_option = true,
@@ -381,7 +381,7 @@ std::string Setting::option_need() const
 std::string Setting::range_text() const
 {
     if (kind == SettingKind::whole)
-        return "from " + std::to_string(whole.least) + " to " + std::to_string(whole.most);
+        return "from " + std::to_string(whole_least()) + " to " + std::to_string(whole_most());
     std::string out = range.text();
     if (range.unit.empty() && !unit.empty())
         out += unit == "%" ? " %" : ' ' + std::string(unit);
@@ -441,7 +441,7 @@ std::optional<std::string> setting_fault(const Setting &setting, const DesignSet
         return std::nullopt;
     case SettingKind::whole:
         if (const std::uint64_t *v = setting.whole.get(s)) {
-            if (*v < setting.whole.least || *v > setting.whole.most)
+            if (*v < setting.whole_least() || *v > setting.whole_most())
                 return name + " must be " + need_text(setting, "") + ", not " + std::to_string(*v);
         }
         return std::nullopt;

@@ -149,7 +149,8 @@ struct NumberPlace {
 struct WholePlace {
     const std::uint64_t *(*get)(const DesignSettings &);
     std::uint64_t *(*put)(DesignSettings &);
-    std::uint64_t least = 0;  // the range exactly: a double cannot hold a seed's
+    // The upper end exactly, where the range's double cannot hold it (a seed's 2^64 - 1);
+    // 0: the range's own.
     std::uint64_t most = 0;
 };
 struct ChoicePlace {
@@ -191,6 +192,12 @@ struct Setting {
     // The choice of that name, or of that enumerator; nullptr for none.
     const Choice *choice_of(std::string_view name) const noexcept;
     const Choice *choice_with(int value) const noexcept;
+    // A whole setting's range, exactly.
+    std::uint64_t whole_least() const noexcept { return static_cast<std::uint64_t>(range.lower.value); }
+    std::uint64_t whole_most() const noexcept
+    {
+        return whole.most ? whole.most : static_cast<std::uint64_t>(range.upper.value);
+    }
 };
 
 // Every setting, in the design file's order, which is also the order of the designer's fields.

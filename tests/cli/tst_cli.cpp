@@ -80,6 +80,22 @@ QJsonObject json_of(const Run &r)
     return error.error == QJsonParseError::NoError ? doc.object() : QJsonObject();
 }
 
+// CSV without the column named name, where it has one.
+QByteArray without_column(const QByteArray &csv, const QByteArray &name)
+{
+    QList<QByteArray> lines = csv.split('\n');
+    const qsizetype at = lines.front().split(',').indexOf(name);
+    if (at < 0)
+        return csv;
+    for (QByteArray &line : lines) {
+        QList<QByteArray> fields = line.split(',');  // the fields here hold no quoted commas
+        if (fields.size() > at)
+            fields.removeAt(at);
+        line = fields.join(',');
+    }
+    return lines.join('\n');
+}
+
 }  // namespace
 
 class TestCli : public QObject {
@@ -113,6 +129,8 @@ private slots:
     void designCommandReproducesTheSteps_data();
     void designCommandReproducesTheSteps();
     void designFile();
+    void fileAndOptionsTogether_data();
+    void fileAndOptionsTogether();
     void inputFilesReadWholeOrRefused_data();
     void inputFilesReadWholeOrRefused();
     void yieldAgainstTheTargets();
@@ -399,7 +417,7 @@ void TestCli::stepsBoardUsageErrors_data()
     QTest::newRow("no boards") << QStringList{"--monte-carlo", "0"} << boards.arg("0");
     QTest::newRow("too many boards") << QStringList{"--monte-carlo", "100000001"} << boards.arg("100000001");
     QTest::newRow("boards not whole") << QStringList{"--monte-carlo", "2.5"} << boards.arg("2.5");
-    QTest::newRow("seed beyond 64 bits") << QStringList{"--monte-carlo", "5", "--seed", "18446744073709551616"} << "--seed needs a whole number from 0 to below 9007199254740992, not \"18446744073709551616\"";
+    QTest::newRow("seed beyond 64 bits") << QStringList{"--monte-carlo", "5", "--seed", "18446744073709551616"} << "--seed needs a whole number from 0 to 18446744073709551615, not \"18446744073709551616\"";
     QTest::newRow("seed alone") << QStringList{"--seed", "3"} << "--seed needs --monte-carlo";
     QTest::newRow("band alone") << QStringList{"--band", "1"} << "--band needs --monte-carlo";
     QTest::newRow("band above 100") << QStringList{"--monte-carlo", "5", "--band", "100.5"} << "--band needs a percentage above 0 up to 100, not \"100.5\"";
@@ -1107,9 +1125,11 @@ void TestCli::designFile()
     }
     QVERIFY(with_board.out.contains(",mc_yield_pct,mc_yield_target_pct,"));
     QCOMPARE(without_targets, run(QStringList{"steps", "--cumulative", "--format", "csv"} + on_board + entries).out);
-    QCOMPARE(run({"steps", "--from", path, "--cumulative", "--format", "csv", "--monte-carlo", "300"}).out,
+    QCOMPARE(without_column(run({"steps", "--from", path, "--cumulative", "--format", "csv", "--monte-carlo", "300"}).out,
+                            "mc_yield_target_pct"),
              run(QStringList{"steps", "--cumulative", "--format", "csv", "--tolerance", "1", "--switch-ron", "0.5",
-                             "--vin", "16:18", "--load", "100", "--monte-carlo", "300"} + entries).out);
+                             "--vin", "16:18", "--load", "100", "--monte-carlo", "300", "--seed", "7", "--band", "1"} +
+                 entries).out);
 
     // Refused files: exit 1, the reason on standard error, nothing on standard output.
     QByteArray newer = written.out;
@@ -1138,6 +1158,109 @@ void TestCli::designFile()
     const Run missing = run({"design", "--from", dir.filePath("none.kavrel.json")});
     QCOMPARE(missing.status, 1);
     QVERIFY(missing.err.contains("No such file"));
+}
+
+// The design file the next table starts from: every part given, none at its default, all
+// four switches fitted.
+const QByteArray &full_design_file()
+{
+    static const QByteArray text = [] {
+        QByteArray out = run({"design", "--vout", "13.75", "--steps", "12,9,5,3.3", "--format", "json"}).out;
+        out.replace("\"spread\":{\"tolerance_pct\":0,\"vref\":[1.25,1.25,1.25],\"iadj_ua\":[0,0]",
+                    "\"spread\":{\"tolerance_pct\":1,\"vref\":[1.2,1.25,1.3],\"iadj_ua\":[50,100]");
+        out.replace("\"rating_w\":0.25}",
+                    "\"rating_w\":0.25},\n"
+                    "\"board\":{\"switch_ron\":0.5,\"vin\":[17,20],\"load_ma\":500,\"dropout_v\":2,"
+                    "\"theta_ja\":5,\"ta_c\":30,\"tj_max_c\":120,\"vdiff_max_v\":35,\"tempco_ppm\":100,"
+                    "\"temp\":[0,70]},\n"
+                    "\"monte_carlo\":{\"boards\":2000,\"seed\":7,\"distribution\":\"uniform\",\"band_pct\":2}");
+        return out;
+    }();
+    return text;
+}
+
+void TestCli::fileAndOptionsTogether_data()
+{
+    // Each option given beside a file replaces that one setting and keeps the rest of the
+    // file: the same output as the file's settings all given as options, that one changed.
+    QTest::addColumn<QStringList>("options");    // the command and its options beside --from FILE
+    QTest::addColumn<QStringList>("reference");  // the same without the file
+
+    const QJsonObject d = QJsonDocument::fromJson(full_design_file()).object();
+    QVERIFY(d["board"].isObject());  // the replacements above found their text
+    QStringList entries;
+    const QStringList names{"--r1", "--r2", "--ra", "--rb", "--rc", "--rd"};
+    for (int k = 0; k < 6; ++k)
+        entries << names[k] << d["entries"][k].toString();
+    const QList<QStringList> file_options{
+        {"--tolerance", "1"}, {"--vref", "1.2:1.25:1.3"}, {"--iadj", "50:100"}, {"--min-load", "10"},
+        {"--rating", "0.25"}, {"--switch-ron", "0.5"}, {"--vin", "17:20"}, {"--load", "500"},
+        {"--dropout", "2"}, {"--theta-ja", "5"}, {"--ta", "30"}, {"--tj-max", "120"},
+        {"--vdiff-max", "35"}, {"--tempco", "100"}, {"--temp", "0:70"}, {"--monte-carlo", "2000"},
+        {"--seed", "7"}, {"--distribution", "uniform"}, {"--band", "2"}};
+    // The file as options after start, with one of them given anew.
+    const auto with = [&](QStringList out, const QString &option, const QString &value) {
+        bool replaced = false;
+        for (const QStringList &pair : file_options) {
+            const bool same = pair[0] == option;
+            out << pair[0] << (same ? value : pair[1]);
+            replaced = replaced || same;
+        }
+        if (!replaced)
+            out << option << value;
+        return out;
+    };
+    const struct {
+        const char *part;
+        const char *option;
+        const char *value;
+    } rows[] = {
+        {"board", "--load", "600"},          // valid with the file's supply, no --vin
+        {"board", "--vin", "20:22"},         // keeps the load and theta-ja
+        {"board", "--theta-ja", "8"},
+        {"board", "--switch-ron", "2"},
+        {"boards", "--monte-carlo", "3000"}, // keeps the seed, distribution and band
+        {"boards", "--seed", "18446744073709551615"},
+        {"boards", "--band", "5"},
+        {"boards", "--distribution", "normal"},
+        {"boards", "--jobs", "4"},           // the file's boards drawn on four
+        {"drift", "--temp", "0:100"},        // keeps the tempco
+        {"drift", "--tempco", "50"},         // keeps the range
+        {"spreads", "--tolerance", "2"},     // keeps vref and iadj
+        {"spreads", "--vref", "1.22:1.25:1.28"},
+        {"spreads", "--rating", "0.125"},
+        {"entries", "--r2", "2400"},         // an entry in place of the file's
+    };
+    for (const auto &row : rows) {
+        QTest::addRow("%s: %s %s", row.part, row.option, row.value)
+            << QStringList{"steps", "--format", "csv", row.option, row.value}
+            << with(QStringList{"steps", "--format", "csv"} + entries, row.option, row.value);
+    }
+    // design takes the file's inputs, and every setting steps does, the same way.
+    const QStringList targets{"design", "--vout", "13.75", "--steps", "12,9,5,3.3"};
+    QTest::newRow("design: --steps 12,9") << QStringList{"design", "--steps", "12,9"}
+                                          << with(QStringList{"design", "--vout", "13.75", "--steps", "12,9"}, "--steps", "12,9");
+    QTest::newRow("design: --series E12") << QStringList{"design", "--series", "E12"} << with(targets, "--series", "E12");
+    QTest::newRow("design: --vout 15") << QStringList{"design", "--vout", "15"}
+                                       << with(QStringList{"design", "--vout", "15", "--steps", "12,9,5,3.3"}, "--vout", "15");
+    QTest::newRow("design: --seed 3") << QStringList{"design", "--seed", "3"} << with(targets, "--seed", "3");
+}
+
+void TestCli::fileAndOptionsTogether()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, reference);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("full.kavrel.json");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(full_design_file()) == full_design_file().size());
+    file.close();
+    const Run expected = run(reference);
+    QVERIFY2(expected.status == 0, expected.err.constData());
+    const Run r = run(QStringList{options.front(), "--from", path} + options.mid(1));
+    QVERIFY2(r.status == 0, r.err.constData());
+    // The file's targets add their yield, which options alone have no targets for.
+    QCOMPARE(without_column(r.out, "mc_yield_target_pct"), expected.out);
 }
 
 void TestCli::inputFilesReadWholeOrRefused_data()

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 using namespace kavrel;
@@ -72,11 +73,11 @@ QString text_of(double v)
 }
 
 // The options that give the setting the value v, with what it needs beside it.
-QStringList options(const Setting &row, double v)
+QStringList options(const Setting &row, const QString &text)
 {
     QStringList parts;
     for (std::size_t k = 0; k < row.count(); ++k)
-        parts << text_of(v);
+        parts << text;
     // design reads every setting, steps its share of them by the same reader, and design
     // draws no boards, so a hundred million of them cost nothing here. Targets for codes
     // take the steps' place; a searched R1's range is --r1 MIN:MAX.
@@ -129,6 +130,8 @@ private slots:
     void helpListsEveryOption();
     void r1TextsAgree_data();
     void r1TextsAgree();
+    void wholeEndsAgree_data();
+    void wholeEndsAgree();
     void manualNamesEveryKey_data();
     void manualNamesEveryKey();
     void panelGivesBackAFile_data();
@@ -142,12 +145,10 @@ void TestSettingRanges::endsAgree_data()
     QTest::addColumn<bool>("accepted");
 
     for (const Setting &row : core::settings_table()) {
-        if (!numeric(row))
+        if (!numeric(row) || row.kind == SettingKind::whole)
             continue;
-        // Whole numbers step by one; the others by a millionth of the end, or of 1 at 0.
-        const auto step = [&](double end) {
-            return row.kind == SettingKind::whole ? 1.0 : std::max(std::fabs(end), 1.0) * 1e-6;
-        };
+        // A millionth of the end, or of 1 at 0; whole numbers have a table of their own.
+        const auto step = [&](double end) { return std::max(std::fabs(end), 1.0) * 1e-6; };
         const core::Bound ends[] = {row.range.lower, row.range.upper};
         for (int e = 0; e < 2; ++e) {
             const core::Bound &end = ends[e];
@@ -171,7 +172,7 @@ void TestSettingRanges::endsAgree()
     // kavrel-calc: a value it refuses is a usage error naming the option (a searched R1's
     // range is --r1's). One it takes may still be a design that cannot be met (status 1).
     {
-        const QStringList args = options(*row, value);
+        const QStringList args = options(*row, text_of(value));
         QProcess calc;
         calc.start(QStringLiteral(KAVREL_CALC), args);
         QVERIFY(calc.waitForFinished(60000));
@@ -230,9 +231,7 @@ void TestSettingRanges::endsAgree()
         core::DesignSettings shown = *s;
         if (!shown.board)
             shown.board.emplace();
-        if (row->kind == SettingKind::whole)
-            QCOMPARE(static_cast<double>(*row->whole.get(shown)), value);
-        else if (row->kind == SettingKind::voltages)
+        if (row->kind == SettingKind::voltages)
             QCOMPARE(shown.steps, std::vector<double>{value});
         else if (row->kind == SettingKind::targets)
             QCOMPARE(shown.targets.at(0).second, value);
@@ -395,6 +394,79 @@ void TestSettingRanges::panelGivesBackAFile()
     const auto *s = std::get_if<core::DesignSettings>(&got);
     QVERIFY2(s, s ? "" : qPrintable(std::get<designer::InputError>(got).message));
     QVERIFY2(*s == doc->settings, core::design_file_text(*s, nullptr).c_str());
+}
+
+void TestSettingRanges::wholeEndsAgree_data()
+{
+    QTest::addColumn<const Setting *>("row");
+    QTest::addColumn<QString>("text");  // the number in digits
+    QTest::addColumn<bool>("accepted");
+    const auto digits = [](std::uint64_t v) { return QString::fromStdString(std::to_string(v)); };
+    // One past an end, in digits: 2^64 for the seed.
+    const auto beyond = [&](std::uint64_t end, int by) {
+        if (by < 0)
+            return end == 0 ? QStringLiteral("-1") : digits(end - 1);
+        return end == std::numeric_limits<std::uint64_t>::max() ? QStringLiteral("18446744073709551616") : digits(end + 1);
+    };
+    for (const Setting &row : core::settings_table()) {
+        if (row.kind != SettingKind::whole)
+            continue;
+        const std::string name = row.file_name();
+        QTest::addRow("%s lower inside", name.c_str()) << &row << digits(row.whole_least()) << true;
+        QTest::addRow("%s lower outside", name.c_str()) << &row << beyond(row.whole_least(), -1) << false;
+        QTest::addRow("%s upper inside", name.c_str()) << &row << digits(row.whole_most()) << true;
+        QTest::addRow("%s upper outside", name.c_str()) << &row << beyond(row.whole_most(), 1) << false;
+    }
+}
+
+void TestSettingRanges::wholeEndsAgree()
+{
+    QFETCH(const Setting *, row);
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+
+    QProcess calc;
+    calc.start(QStringLiteral(KAVREL_CALC), options(*row, text));
+    QVERIFY(calc.waitForFinished(60000));
+    const QByteArray err = calc.readAllStandardError();
+    const QByteArray named = "kavrel-calc: --" + QByteArray(row->option.data(), static_cast<qsizetype>(row->option.size()));
+    if (accepted)
+        QVERIFY2(calc.exitCode() != 2, err.constData());
+    else
+        QVERIFY2(calc.exitCode() == 2 && err.startsWith(named), err.constData());
+
+    // The design file with the digits in place of the key's value (there, though it may be absent).
+    core::DesignSettings given = base_settings();
+    *row->whole.put(given) = row->whole_least();
+    std::string doc = core::design_file_text(given, nullptr);
+    const std::string key = '"' + std::string(row->key) + "\":";
+    const auto at = doc.find(key);
+    QVERIFY(at != std::string::npos);
+    const auto end = doc.find_first_of(",}", at);
+    doc.replace(at + key.size(), end - at - key.size(), text.toStdString());
+    const auto read = core::read_design_file(doc);
+    const auto *fault = std::get_if<core::DocumentError>(&read);
+    if (accepted) {
+        QVERIFY2(!fault, fault ? fault->message.c_str() : "");
+        QCOMPARE(std::to_string(*row->whole.get(std::get<core::DesignDocument>(read).settings)), text.toStdString());
+    } else {
+        QVERIFY2(fault && fault->message.starts_with(row->file_name()), fault ? fault->message.c_str() : doc.c_str());
+    }
+
+    designer::InputPanel panel;
+    panel.setSettings(base_settings());
+    QLineEdit *field = panel.settingField(row->key, 0);
+    QVERIFY(field);
+    field->setText(text);
+    const auto got = panel.settings();
+    if (accepted) {
+        const auto *s = std::get_if<core::DesignSettings>(&got);
+        QVERIFY2(s, s ? "" : qPrintable(std::get<designer::InputError>(got).message));
+        QCOMPARE(std::to_string(*row->whole.get(*s)), text.toStdString());
+    } else {
+        const auto *e = std::get_if<designer::InputError>(&got);
+        QVERIFY(e && e->field == field);
+    }
 }
 
 QTEST_MAIN(TestSettingRanges)
