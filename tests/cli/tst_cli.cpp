@@ -1284,6 +1284,7 @@ void TestCli::inputFilesReadWholeOrRefused_data()
         {"design --from", {"design", "--from", "FILE"}, {}},
         {"steps --from", {"steps", "--from", "FILE"}, {}},
         {"design --stock", {"design", "--vout", "13.75", "--steps", "12", "--stock", "FILE"}, "--stock: "},
+        {"design --prefer", {"design", "--vout", "13.75", "--steps", "12", "--prefer", "FILE"}, "--prefer: "},
     };
     const struct {
         const char *name;
