@@ -316,7 +316,7 @@ void MainWindow::createActions()
     edit->addAction(redo);
     edit->addSeparator();
     QAction *copy = edit->addAction(tr("&Copy rows"), QKeySequence::Copy, this, &MainWindow::copySelection);
-    for (QTableView *view : {values_view_, steps_view_, plot_view_, safety_->views()[0], safety_->views()[1]})
+    for (QTableView *view : {values_view_, steps_view_, plot_view_, safety_->views()[0], safety_->views()[1], parts_->view()})
         view->addAction(copy);
     copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(copy);
@@ -812,7 +812,8 @@ void MainWindow::openInCalculator()
 
 void MainWindow::copySelection()
 {
-    QTableView *view = currentView();
+    // The parts list, where it has the keyboard, is copied as the list to buy; else the table below.
+    QTableView *view = parts_->view()->hasFocus() ? parts_->view() : currentView();
     const auto *model = results_of(view);
     const std::vector<int> chosen = source_rows(view);
     const std::string text = tab_separated(model->table(), chosen);

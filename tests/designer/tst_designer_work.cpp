@@ -6,6 +6,7 @@
 
 #include "calculation/fixed_text.h"
 #include "designer/fold.h"
+#include "engine/value_text.h"
 #include "designer/inputpanel.h"
 #include "designer/partslist.h"
 #include "designer/stepspane.h"
@@ -21,6 +22,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QTabWidget>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -78,6 +81,8 @@ private slots:
     void foldedWhileUnusedAndRemembered();
     void undoRestoresTheInputsByteForByte();
     void partsListAtAGlance();
+    void partsListCopiedAsText_data();
+    void partsListCopiedAsText();
 
 private:
     QTemporaryDir dir_;
@@ -340,6 +345,50 @@ void TestDesignerWork::partsListAtAGlance()
         QCOMPARE(t.rows[k][2].shown, f.window.analysis()->design.values[k].text);
     QVERIFY(f.window.parts()->isVisible() && f.window.plot()->isVisible());
     QVERIFY(f.window.parts()->summaryText().contains("Worst step error"));
+}
+
+void TestDesignerWork::partsListCopiedAsText_data()
+{
+    QTest::addColumn<QList<int>>("selected");  // the rows picked before Ctrl+C; none: the whole list
+    QTest::addColumn<QList<int>>("copied");
+    QTest::newRow("nothing picked") << QList<int>{} << QList<int>{0, 1, 2, 3, 4, 5};
+    QTest::newRow("one part") << QList<int>{1} << QList<int>{1};
+    QTest::newRow("two apart") << QList<int>{0, 4} << QList<int>{0, 4};
+}
+
+void TestDesignerWork::partsListCopiedAsText()
+{
+    QFETCH(QList<int>, selected);
+    QFETCH(QList<int>, copied);
+    Fixture f;
+    f.fixR1();
+    QVERIFY(f.design());
+    // Another table below, so the copy cannot come from it by chance.
+    f.window.findChild<QTabWidget *>()->setCurrentIndex(0);
+    QTableView *view = f.window.parts()->view();
+    view->setFocus();
+    QVERIFY(QTest::qWaitFor([&] { return view->hasFocus(); }));
+    for (const int row : selected)
+        view->selectionModel()->select(view->model()->index(row, 1), QItemSelectionModel::Select);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = QApplication::clipboard()->text().split('\n');
+    QCOMPARE(lines.size(), copied.size() + 2);  // the headings, the parts, the final line break
+    QCOMPARE(lines.first(), QString("Part\tValue\tOhms\tFrom\tPower (W)\tQty"));
+    const auto &values = f.window.analysis()->design.values;
+    for (qsizetype k = 0; k < copied.size(); ++k) {
+        const auto &v = values[static_cast<std::size_t>(copied[k])];
+        const QStringList cells = lines[k + 1].split('\t');
+        QCOMPARE(cells.size(), 6);
+        QCOMPARE(cells[0], QString::fromStdString(std::string(kavrel::core::name_of(v.entry))));
+        QCOMPARE(cells[1], QString::fromStdString(kavrel::core::value_code(v.chosen).value_or(v.text)));
+        QCOMPARE(cells[2], QString::fromStdString(v.text));
+        QCOMPARE(cells[3], QString("E24"));
+    }
+    // The README's bench supply: R1 as written on the list and in ohms.
+    if (copied.first() == 0)
+        QVERIFY2(lines[1].startsWith("R1\t220R\t220\tE24\t"), qPrintable(lines[1]));
+    QCOMPARE(lines.last(), QString());
 }
 
 void TestDesignerWork::stepsSortByFigures_data()
