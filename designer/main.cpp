@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPrinter>
+#include <QTimer>
 
 #include <array>
 #include <cstdio>
@@ -65,8 +66,6 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Kavrel Designer"));
     QApplication::setApplicationVersion(QString::fromLatin1(kavrel::version));
     QApplication::setDesktopFileName(QStringLiteral("org.kavrel.Designer"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.kavrel.Designer"),
-                                                 QIcon(QStringLiteral(":/icons/org.kavrel.Designer.svg"))));
     if (options.action == Options::Action::report) {
         const auto error = designer::report_file(options.file, options.report, QPrinter().pageLayout().pageSize());
         if (error) {
@@ -77,6 +76,13 @@ int main(int argc, char **argv)
     }
     designer::MainWindow window;
     window.show();
+    // The icon is looked up in the icon theme and drawn from its SVG by a plugin: work the window
+    // need not wait for. Given to the application, it reaches the window once shown, and every
+    // dialog after it.
+    QTimer::singleShot(0, [] {
+        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.kavrel.Designer"),
+                                                     QIcon(QStringLiteral(":/icons/org.kavrel.Designer.svg"))));
+    });
     if (!options.file.isEmpty())
         window.openFile(options.file);  // after show: a refused file's message needs the window
     return QApplication::exec();
