@@ -17,9 +17,9 @@
 #include "calculation/read_resistance.h"
 
 #include <algorithm>
+#include <charconv>
 #include <unistd.h>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <variant>
 #include <vector>
@@ -359,9 +359,10 @@ std::string ohms(double ideal)
     const std::string text = core::two_decimals(ideal);
     if (text != "0.00" && text != "-0.00")
         return text;
+    // to_chars, not printf: the same text whatever locale the process runs in.
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3g", ideal);
-    return buffer;
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, ideal, std::chars_format::general, 3).ptr;
+    return std::string(buffer, end);
 }
 
 std::string target_name(const core::DesignRequest &r, int target)
