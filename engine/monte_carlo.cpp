@@ -294,6 +294,9 @@ std::optional<std::vector<CodeSummary>> monte_carlo(const Divider &divider, cons
             if (index >= run.blocks())
                 return;
             run.block(index, tally);
+#ifdef KAVREL_ONE_THREAD
+            monte_carlo_progress(std::min((index + 1) * boards_per_block, checked.boards), checked.boards);
+#endif
             if (control.boards_done) {
                 const std::uint64_t first = index * boards_per_block;
                 control.boards_done->fetch_add(std::min(boards_per_block, checked.boards - first),
@@ -318,5 +321,10 @@ std::optional<std::vector<CodeSummary>> monte_carlo(const Divider &divider, cons
         return std::nullopt;
     return run.summaries(tallies);
 }
+
+#ifdef KAVREL_ONE_THREAD
+// Nothing, unless the program defines its own (the web page's module does).
+[[gnu::weak]] void monte_carlo_progress(std::uint64_t, std::uint64_t) noexcept {}
+#endif
 
 }  // namespace kavrel::core

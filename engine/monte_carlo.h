@@ -52,6 +52,11 @@ struct MonteCarloControl {
     std::atomic<std::uint32_t> *search_permille = nullptr;
 };
 
+// Where the boards are drawn on the caller's one thread (WebAssembly), nobody can watch
+// boards_done while they are: there the run calls this after every block instead, with the
+// boards drawn so far and the whole run's. It does nothing unless the program defines it.
+void monte_carlo_progress(std::uint64_t done, std::uint64_t total) noexcept;
+
 struct CodeSummary {
     unsigned code;        // the switches, bit k for switch k (SA = bit 0)
     double centre;        // V: the board with every value nominal (Vref TYP, Iadj TYP)

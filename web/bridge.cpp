@@ -40,6 +40,19 @@ std::array<std::string_view, core::entry_count> entry_texts()
 
 }  // namespace
 
+// What the page's worker does with a run's progress: it tells the page.
+extern "C" [[clang::import_module("kavrel"), clang::import_name("progress")]] void
+page_progress(double done, double total);
+
+namespace kavrel::core {
+
+void monte_carlo_progress(std::uint64_t done, std::uint64_t total) noexcept
+{
+    page_progress(static_cast<double>(done), static_cast<double>(total));  // exact below 2^53
+}
+
+}  // namespace kavrel::core
+
 extern "C" {
 
 // kavrel-calc itself, on the arguments the module was started with (WASI's, as a command's):

@@ -251,6 +251,8 @@ export class Designer {
     this.runs += 1;
     this.started = performance.now();
     this.stage = 'design';
+    this.boards = null;
+    this.$('design-progress').removeAttribute('value');  // no figure yet: the bar only moves
     clearInterval(this.clock);
     this.clock = setInterval(() => this.sayProgress(), 200);
     this.running(true);
@@ -260,12 +262,19 @@ export class Designer {
 
   sayProgress() {
     const what = this.stage === 'design' ? 'Designing' : 'Working out the steps and boards';
-    this.status(`${what}… ${this.core.fixed((performance.now() - this.started) / 1000, 1)} s`);
+    const boards = this.boards ? `, ${this.boards.done} of ${this.boards.total} boards` : '';
+    this.status(`${what}${boards}… ${this.core.fixed((performance.now() - this.started) / 1000, 1)} s`);
   }
 
   answer(data) {
     if (data.kind === 'progress') {
       this.stage = data.stage;
+      const bar = this.$('design-progress');
+      if (data.total) {
+        this.boards = { done: data.done, total: data.total };
+        bar.max = data.total;
+        bar.value = data.done;
+      }
       this.sayProgress();
       return;
     }

@@ -20,7 +20,9 @@ function joined(chunks) {
 }
 
 class System {
-  constructor({ args = [], stdin = new Uint8Array(), files = {} } = {}) {
+  // hooks: the module's own imports ("kavrel" ones, such as progress), each a function.
+  constructor({ args = [], stdin = new Uint8Array(), files = {}, hooks = {} } = {}) {
+    this.hooks = hooks;
     const encoder = new TextEncoder();
     this.args = args.map((a) => encoder.encode(`${a}\0`));
     this.files = new Map(Object.entries(files).map(([name, bytes]) => [name.replace(/^\/+/, ''), bytes]));
@@ -158,11 +160,14 @@ class System {
       sched_yield: () => errno.success,
     };
     const wanted = {};
+    const hooks = {};
     for (const { module: from, name, kind } of WebAssembly.Module.imports(module)) {
       if (from === 'wasi_snapshot_preview1' && kind === 'function')
         wanted[name] = own[name] ?? (() => errno.nosys);
+      else if (from === 'kavrel' && kind === 'function')
+        hooks[name] = this.hooks[name] ?? (() => {});
     }
-    return { wasi_snapshot_preview1: wanted };
+    return { wasi_snapshot_preview1: wanted, kavrel: hooks };
   }
 
   filestat(ptr, type, size) {
@@ -177,8 +182,8 @@ class System {
 // Runs kavrel-calc as a process: a command module by its _start, or the page's reactor module
 // by its kavrel_command, each on a fresh instance, so no state is left from one run to the
 // next. Gives the exit status and both output streams.
-export function runCommand(module, { args = [], stdin, files } = {}) {
-  const system = new System({ args: ['kavrel-calc', ...args], stdin, files });
+export function runCommand(module, { args = [], stdin, files, hooks } = {}) {
+  const system = new System({ args: ['kavrel-calc', ...args], stdin, files, hooks });
   const instance = new WebAssembly.Instance(module, system.imports(module));
   system.memory = instance.exports.memory;
   let status = 0;

@@ -7,8 +7,8 @@ import { compileModule, runCommand } from './wasi.js';
 const calc = compileModule(new URL('kavrel-web.wasm', import.meta.url));
 const decoder = new TextDecoder();
 
-function run(module, args, name, bytes) {
-  const result = runCommand(module, { args, files: { [name]: bytes } });
+function run(module, args, name, bytes, hooks) {
+  const result = runCommand(module, { args, files: { [name]: bytes }, hooks });
   return { status: result.status, out: result.stdout, err: decoder.decode(result.stderr) };
 }
 
@@ -26,9 +26,17 @@ self.onmessage = async ({ data }) => {
     return;
   }
   post({ kind: 'progress', stage: 'steps' });
+  // The boards drawn so far, told now and then (a message for every block would flood the page).
+  let told = 0;
+  const progress = (done, total) => {
+    const now = performance.now();
+    if (now - told < 100 && done < total) return;
+    told = now;
+    post({ kind: 'progress', stage: 'steps', done, total });
+  };
   const steps = run(module, ['steps', '--from', '/design.kavrel.json', '--format', 'json',
                              ...(data.cumulative ? ['--cumulative'] : [])],
-                    'design.kavrel.json', made.out);
+                    'design.kavrel.json', made.out, { progress });
   if (steps.status !== 0) {
     post({ kind: 'failed', message: steps.err });
     return;

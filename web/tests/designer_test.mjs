@@ -123,6 +123,13 @@ try {
   await page.type('#set-monte-carlo-boards', '100000000');
   await page.click('#design');
   await page.waitFor("document.getElementById('design-status').textContent.startsWith('Working out')", 30000);
+  // Its progress: the boards drawn so far, on the bar and in words.
+  await page.waitFor("document.getElementById('design-progress').value > 0", 30000);
+  check('progress of the boards', await page.evaluate(`(() => {
+    const bar = document.getElementById('design-progress');
+    const said = document.getElementById('design-status').textContent.match(/, (\\d+) of (\\d+) boards/);
+    return [bar.max, said !== null && Number(said[2]), said !== null && Number(said[1]) <= bar.max];
+  })()`), [100000000, 100000000, true]);
   await page.click('#cancel');
   check('cancelled', [await page.evaluate("document.documentElement.dataset.designer"),
                       (await page.text('#design-status')).startsWith('Cancelled')], ['idle', true]);
