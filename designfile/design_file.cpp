@@ -558,7 +558,7 @@ DesignOutcome design_again(const DesignSettings &settings,
     request.control = control;
     if (!request.control.time_limit_s)
         request.control.time_limit_s = time_limit;
-    if (request.search || request.search_r1 || !request.targets.empty()) {
+    if (takes_search(request)) {
         auto searched = design(request);
         if (const auto *found = std::get_if<Design>(&searched); found && found->texts == chosen)
             return searched;

@@ -330,6 +330,15 @@ extended ideal_parallel(extended leg, extended radj) noexcept
     return radj * leg / (leg - radj);
 }
 
+bool takes_search(const DesignRequest &request)
+{
+    bool locked = false;
+    for (const auto &lock : request.locked)
+        locked = locked || lock.has_value();
+    return request.search || request.search_r1 || !request.targets.empty() || locked ||
+           request.limits.max_distinct || !request.preferred.empty() || request.alternatives > 1;
+}
+
 DesignOutcome design(const DesignRequest &request)
 {
     if (request.targets.empty()) {
@@ -340,7 +349,7 @@ DesignOutcome design(const DesignRequest &request)
         return Unreachable{DesignFault::no_values, -1, Entry::R1, 0};
 
     Design out;
-    if (request.search || request.search_r1 || !request.targets.empty()) {
+    if (takes_search(request)) {
         auto outcome = joint_design(request, out);
         if (std::holds_alternative<Unreachable>(outcome))
             return outcome;
@@ -406,7 +415,7 @@ DesignOutcome design_with(const DesignRequest &request,
     LowerLeg lower{};
     for (std::size_t k = 1; k < texts.size(); ++k)
         lower[k - 1] = read_resistance(texts[k]);
-    if (request.targets.empty() && !request.search && !request.search_r1) {
+    if (!takes_search(request)) {
         std::vector<double> chain;
         for (std::size_t k = 0; k <= request.steps.size(); ++k) {
             out.values.push_back({k == 0 ? Entry::R2 : extra_of(k - 1), ideal_lower(request, r1, chain, k),

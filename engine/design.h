@@ -142,6 +142,11 @@ std::string limit_reason(const DesignRequest &request, const Unreachable &unreac
 
 using DesignOutcome = std::variant<Design, Unreachable>;
 
+// Whether the request takes the exact search: asked for, or asking for what only the search
+// gives (a searched R1, targets for any codes, locked values, a cap on the values, values on
+// hand, more than one set). Such a request is never quietly designed one value at a time.
+bool takes_search(const DesignRequest &request);
+
 DesignOutcome design(const DesignRequest &request);
 
 // The design made of values already chosen: the six texts (each a valid entry), with every

@@ -126,6 +126,8 @@ private slots:
     void designKeepsLimits_data();
     void designKeepsLimits();
     void designAlternativesAndBudget();
+    void designLimitsTakeTheSearch_data();
+    void designLimitsTakeTheSearch();
     void designCommandReproducesTheSteps_data();
     void designCommandReproducesTheSteps();
     void designFile();
@@ -757,6 +759,47 @@ void TestCli::designKeepsLimits()
     const Run again = run({"design", "--from", file.fileName(), "--format", "json"});
     QCOMPARE(again.status, 0);
     QCOMPARE(json_of(again)["values"].toArray(), d["values"].toArray());
+}
+
+// What only the search keeps takes it without --search: a lock, a cap or values on hand quietly
+// dropped by the one-at-a-time choice would hand back a board that does not keep them.
+void TestCli::designLimitsTakeTheSearch_data()
+{
+    QTest::addColumn<QStringList>("limits");
+    QTest::newRow("RA locked") << QStringList{"--lock", "RA=4k7"};
+    QTest::newRow("one value at most") << QStringList{"--max-distinct", "1"};
+    QTest::newRow("values on hand") << QStringList{"--prefer", "on-hand"};
+    QTest::newRow("three sets") << QStringList{"--alternatives", "3"};
+}
+
+void TestCli::designLimitsTakeTheSearch()
+{
+    QFETCH(QStringList, limits);
+    QTemporaryDir dir;
+    QFile on_hand(dir.filePath("on-hand"));
+    QVERIFY(on_hand.open(QIODevice::WriteOnly));
+    on_hand.write("1k\n2k2\n4k7\n");
+    on_hand.close();
+    if (limits.first() == "--prefer")
+        limits.last() = on_hand.fileName();
+    const Run r = run(QStringList{"design", "--vout", "12", "--steps", "9,5,3.3", "--format", "json"} + limits);
+    QCOMPARE(r.status, 0);
+    const QJsonObject d = json_of(r);
+    QVERIFY(d["search"].isObject());
+    QCOMPARE(d["search"]["proven"].toBool(), true);
+    std::map<QString, double> chosen;
+    for (const auto &v : d["values"].toArray())
+        chosen[v.toObject()["name"].toString()] = v.toObject()["chosen"].toDouble();
+    if (limits.first() == "--lock")
+        QCOMPARE(chosen["RA"], 4700.0);
+    if (limits.first() == "--max-distinct")
+        QCOMPARE(d["distinct_values"].toInt(), 1);
+    if (limits.first() == "--alternatives")
+        QCOMPARE(d["alternatives"].toArray().size(), 3);
+    // The same in the table: a search, not the one-at-a-time line.
+    limits.removeAll("--format");
+    const Run table = run(QStringList{"design", "--vout", "12", "--steps", "9,5,3.3"} + limits);
+    QVERIFY2(table.out.contains("\nsearch: exact, "), table.out.constData());
 }
 
 void TestCli::designAlternativesAndBudget()
