@@ -5,6 +5,7 @@
 #include "resulttable.h"
 
 #include "calculation/fixed_text.h"
+#include "designfile/design_file.h"
 #include "engine/input_file.h"
 #include "engine/value_text.h"
 #include "resources/schematic.h"
@@ -175,7 +176,8 @@ QStringList conditions(const core::DesignSettings &s)
     out << QObject::tr("Targets: %1").arg(targets.join(QStringLiteral(", ")));
     out << QObject::tr("R1: %1; minimum load %2 mA; %3")
                .arg(s.search_r1 ? QObject::tr("searched") : s.r1 ? n(*s.r1) + QObject::tr(" ohm") : QObject::tr("auto"),
-                    n(s.min_load_ma), s.search ? QObject::tr("exact search") : QObject::tr("one value at a time"));
+                    n(s.min_load_ma),
+                    core::takes_search(core::design_request(s)) ? QObject::tr("exact search") : QObject::tr("one value at a time"));
     if (const auto &b = s.board) {
         out << QObject::tr("Board: switch %1 ohm, load %2 mA, dropout %3 V, tempco %4 ppm/K over %5 : %6 C")
                    .arg(n(b->switch_ron), n(b->load_ma), n(b->dropout_v), n(b->tempco_ppm), n(b->temp[0]), n(b->temp[1]));

@@ -52,6 +52,8 @@ private slots:
     void onePageOnThePaperAsked();
     void fromTheCommandLine_data();
     void fromTheCommandLine();
+    void conditionsSayTheSearchTaken_data();
+    void conditionsSayTheSearchTaken();
 
 private:
     QTemporaryDir dir_;
@@ -144,4 +146,33 @@ void TestDesignerReport::fromTheCommandLine()
 }
 
 QTEST_MAIN(TestDesignerReport)
+// A lock, a cap or targets for any codes take the search with Exact search unticked: the
+// report says the search the design was made by.
+void TestDesignerReport::conditionsSayTheSearchTaken_data()
+{
+    QTest::addColumn<int>("what");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("plain steps") << 0 << "one value at a time";
+    QTest::newRow("RA locked") << 1 << "exact search";
+    QTest::newRow("two values at most") << 2 << "exact search";
+    QTest::newRow("targets for codes") << 3 << "exact search";
+}
+
+void TestDesignerReport::conditionsSayTheSearchTaken()
+{
+    QFETCH(int, what);
+    QFETCH(QString, said);
+    kavrel::core::DesignSettings s;
+    s.vout = 12;
+    s.steps = {9, 5};
+    if (what == 1)
+        s.locked[1] = 4700;
+    if (what == 2)
+        s.max_distinct = 2;
+    if (what == 3)
+        s.targets = {{1, 9}};
+    const QString text = kavrel::designer::conditions(s).join(QLatin1Char('\n'));
+    QVERIFY2(text.contains("; " + said), qPrintable(text));
+}
+
 #include "tst_designer_report.moc"
