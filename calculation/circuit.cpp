@@ -33,6 +33,20 @@ std::string switch_letters(const Switches &closed)
     return out;
 }
 
+std::optional<unsigned> code_of_letters(std::string_view letters)
+{
+    unsigned code = 0;
+    std::size_t next = 0;  // the first switch a letter may still name
+    for (const char c : letters) {
+        const auto s = static_cast<std::size_t>(static_cast<unsigned char>(c)) - 'A';
+        if (c < 'A' || s < next || s >= switch_count)
+            return std::nullopt;
+        code |= switch_bit(s);
+        next = s + 1;
+    }
+    return code == 0 ? std::nullopt : std::optional<unsigned>(code);
+}
+
 double lower_leg(const Divider &divider) noexcept { return lower_leg_in<extended>(divider); }
 
 Results results(const Divider &divider) noexcept { return results_in<extended>(divider); }

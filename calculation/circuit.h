@@ -122,6 +122,11 @@ constexpr unsigned code_of(const Switches &on) noexcept
 // The closed switches by letter, "AB" for SA and SB; the empty string for none.
 std::string switch_letters(const Switches &closed);
 
+// Its inverse for a code with a switch closed, the letters in order:
+//   "AB"  -> 0b0011
+//   "BA", "AA", "E", "a", ""  -> nothing
+std::optional<unsigned> code_of_letters(std::string_view letters);
+
 // The resistors as read and the switch state they are calculated for. Where an extra's value
 // was never read (its switch open when the texts were read), it holds not-a-number, so that
 // a result closing that switch shows as nan instead of a plausible number.

@@ -32,4 +32,12 @@ std::string plain(double value)
     return std::string(buffer, result.ptr);
 }
 
+std::string signed_two_decimals(double value)
+{
+    std::string text = two_decimals(value);
+    if (text == "-0.00")
+        text = "0.00";
+    return text[0] == '-' || text == "0.00" ? text : '+' + text;
+}
+
 }  // namespace kavrel::core

@@ -11,6 +11,10 @@
 
 namespace kavrel::core {
 
+// An error in percent for people: two decimals with its sign, zero without one.
+//   0.2249 -> "+0.22"    -0.8 -> "-0.80"    -0.001 -> "0.00"
+std::string signed_two_decimals(double value);
+
 std::string fixed_text(double value, int decimals);
 
 inline std::string two_decimals(double value) { return fixed_text(value, 2); }

@@ -2,6 +2,7 @@
 
 #include "calculation/decimal_to_double.h"
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -148,6 +149,18 @@ double read_resistance(std::string_view text) noexcept
     if (written_exponent < -max_written_exponent)
         return sign * 0.0;
     return sign * to_double(significand, scale + written_exponent);
+}
+
+std::optional<double> read_plain_number(std::string_view text)
+{
+    // from_chars decides what is a plain decimal and refuses what no double holds; the value is
+    // the entry reader's, even beyond the 19 significant digits that reader keeps.
+    double value = 0;
+    const char *end = text.data() + text.size();
+    const auto result = decimal_to_double(text.data(), end, value);
+    if (text.empty() || result.ec != std::errc{} || result.ptr != end || !std::isfinite(value))
+        return std::nullopt;
+    return read_resistance(text);
 }
 
 }  // namespace kavrel::core

@@ -31,9 +31,15 @@
 //   "1e999"        -> inf
 //   "1e-4933"      -> 0
 
+#include <optional>
 #include <string_view>
 
 namespace kavrel::core {
+
+// A number given as an option or typed into a settings field: the whole text a plain decimal
+// ("1.25", "0.5", "1e-3", "-2"), read as an entry reads it, so the same text is the same number
+// everywhere; nothing for anything else (" 1", "1,5", "0x10"), infinity and not-a-number included.
+std::optional<double> read_plain_number(std::string_view text);
 
 // The double that text reads as, before any range check. Linear in the length of text,
 // no allocation.

@@ -175,17 +175,6 @@ std::string help_text()
 
 }  // namespace
 
-std::optional<core::SwitchCode> code_from_letters(std::string_view letters)
-{
-    core::SwitchCode code = 0;
-    for (const char c : letters) {
-        if (c < 'A' || c > 'D' || (code >> (c - 'A')) != 0)
-            return std::nullopt;
-        code |= 1U << (c - 'A');
-    }
-    return letters.empty() ? std::nullopt : std::optional<core::SwitchCode>(code);
-}
-
 std::optional<std::string> read_targets(std::string_view text, std::vector<core::Target> &out)
 {
     const std::string wrong = "--targets needs " + std::string(targets_option.what) + ' ' +
@@ -197,7 +186,7 @@ std::optional<std::string> read_targets(std::string_view text, std::vector<core:
         const std::size_t equals = pair.find('=');
         if (equals == std::string_view::npos)
             return wrong;
-        const auto code = code_from_letters(pair.substr(0, equals));
+        const auto code = core::code_of_letters(pair.substr(0, equals));
         const auto volts = parse_number(pair.substr(equals + 1));
         if (!code || !volts || !targets_option.range.accepts(*volts))
             return wrong;
@@ -500,13 +489,7 @@ std::string step_label(const core::DesignedStep &step, bool for_people)
     return for_people && letters.empty() ? "none" : letters;
 }
 
-std::string percent(double error)
-{
-    std::string text = core::two_decimals(error);
-    if (text == "-0.00")
-        text = "0.00";
-    return text[0] == '-' || text == "0.00" ? text : '+' + text;
-}
+std::string percent(double error) { return core::signed_two_decimals(error); }
 
 std::string values_name(const core::DesignRequest &r)
 {

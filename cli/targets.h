@@ -10,9 +10,6 @@
 
 namespace kavrel::cli {
 
-// "AB" -> 3, as switch_letters writes it: A..D in order, each once; nothing otherwise.
-std::optional<core::SwitchCode> code_from_letters(std::string_view letters);
-
 // Appends the text's CODE=V pairs to out, each voltage a plain decimal within what a design
 // can give, each code once; the message of a usage error otherwise.
 std::optional<std::string> read_targets(std::string_view text, std::vector<core::Target> &out);

@@ -64,15 +64,7 @@ std::string in_quotes(std::string_view text, char quote, std::size_t longest, Es
 
 std::optional<double> parse_number(std::string_view text)
 {
-    // from_chars decides what is a plain decimal and refuses what no double holds; the value is
-    // the entry reader's, so a number given as an option is the number the same text is in
-    // the window, even beyond the 19 significant digits that reader keeps.
-    double value = 0;
-    const char *end = text.data() + text.size();
-    const auto result = core::decimal_to_double(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc{} || result.ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    return core::read_resistance(text);
+    return core::read_plain_number(text);
 }
 
 std::optional<std::vector<double>> parse_numbers(std::string_view text, char sep)

@@ -4,6 +4,7 @@
 
 #include "calculation/circuit.h"
 #include "calculation/fixed_text.h"
+#include "designfile/csv.h"
 
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@ namespace kavrel::cli {
 using core::plain;
 using core::shortest;
 using core::switch_letters;
+using core::append_csv_field;
 
 // An option's number, the whole text in the plain decimal form ("1.25", "0.5", "1e-3"), read
 // as an entry reads it; nothing for anything else, infinity and not-a-number included.
@@ -29,25 +31,6 @@ std::string json_number(double value);
 // A JSON string literal, quotes included; a byte that is not part of well-formed UTF-8
 // becomes U+FFFD, so the document stays valid whatever text holds.
 std::string json_string(std::string_view text);
-
-// One CSV field, quoted by the usual rules where it holds a comma, a quote or a line break;
-// out is a std::string or anything else that takes texts with +=.
-template <typename Out>
-void append_csv_field(Out &out, std::string_view field)
-{
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (auto quote = field.find('"'); quote != std::string_view::npos; quote = field.find('"')) {
-        out += field.substr(0, quote + 1);
-        out += '"';
-        field.remove_prefix(quote + 1);
-    }
-    out += field;
-    out += '"';
-}
 
 // How many characters of a user's text a message shows.
 inline constexpr std::size_t quoted_length = 40;

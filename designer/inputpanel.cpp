@@ -35,23 +35,15 @@ std::optional<QString> read_codes(const QString &text, std::vector<std::pair<cor
         const auto parts = pair.split('=');
         if (parts.size() != 2)
             return wrong;
-        core::SwitchCode code = 0;
-        int last = -1;
-        for (const QChar c : parts[0].trimmed()) {
-            const int s = c.unicode() - 'A';
-            if (s <= last || s >= static_cast<int>(core::switch_count))
-                return wrong;
-            code |= 1U << s;
-            last = s;
-        }
+        const auto code = core::code_of_letters(parts[0].trimmed().toStdString());
         const auto v = read_number(parts[1]);
-        if (code == 0 || !v)
+        if (!code || !v)
             return wrong;
         for (const auto &[seen, volts] : out) {
-            if (seen == code)
+            if (seen == *code)
                 return QObject::tr("The code %1 is targeted twice.").arg(parts[0].trimmed());
         }
-        out.emplace_back(code, *v);
+        out.emplace_back(*code, *v);
     }
     if (out.empty())
         return wrong;
@@ -71,15 +63,10 @@ std::optional<std::uint64_t> read_whole(const QString &text, std::uint64_t least
 
 std::optional<double> read_number(const QString &text)
 {
+    // The number as kavrel-calc's options read it, so a long text gives the window's value and
+    // the same design in both programs.
     const QByteArray bytes = text.trimmed().toLatin1();
-    double value = 0;
-    const char *end = bytes.constData() + bytes.size();
-    const auto result = std::from_chars(bytes.constData(), end, value);
-    if (bytes.isEmpty() || result.ec != std::errc{} || result.ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    // The number is the entry reader's, as kavrel-calc's options read it, so a long text gives
-    // the window's value and the same design in both programs.
-    return core::read_resistance(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return core::read_plain_number(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void InputPanel::loadStock()

@@ -1,6 +1,7 @@
 #include "resulttable.h"
 
 #include "calculation/fixed_text.h"
+#include "designfile/csv.h"
 #include "designfile/json.h"
 #include "engine/value_text.h"
 
@@ -25,14 +26,6 @@ Cell nothing()
     return {"", "", true, false};
 }
 
-std::string signed_percent(double error)
-{
-    std::string t = core::two_decimals(error);
-    if (t == "-0.00")
-        t = "0.00";
-    return t[0] == '-' || t == "0.00" ? t : '+' + t;
-}
-
 // The power each designed value burns in the code where it burns most.
 double most_power(const Analysis &a, std::size_t entry)
 {
@@ -45,18 +38,6 @@ double most_power(const Analysis &a, std::size_t entry)
         most = std::max(most, p);
     }
     return most;
-}
-
-void append_csv_field(std::string &out, const std::string &field)
-{
-    if (field.find_first_of(",\"\r\n") == std::string::npos) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (const char c : field)
-        out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    out += '"';
 }
 
 }  // namespace
@@ -121,7 +102,7 @@ ResultTable steps_table(const std::vector<CodeRow> &rows, const Analysis &analys
         cells.push_back(row.target ? Cell{core::plain(*row.target), core::shortest(*row.target), true, false}
                                    : nothing());
         cells.push_back(row.error_pct
-                            ? Cell{signed_percent(*row.error_pct), core::shortest(*row.error_pct), true, false}
+                            ? Cell{core::signed_two_decimals(*row.error_pct), core::shortest(*row.error_pct), true, false}
                             : nothing());
         for (const core::StepColumn &c : columns) {
             Cell cell = step_cell(c, row.step);
@@ -185,7 +166,7 @@ std::string csv(const ResultTable &table)
         for (std::size_t k = 0; k < row.size(); ++k) {
             if (k)
                 out += ',';
-            append_csv_field(out, row[k].value);
+            core::append_csv_field(out, row[k].value);
         }
         out += '\n';
     }

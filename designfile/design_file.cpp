@@ -181,21 +181,6 @@ std::string results_text(const Design &d)
     return out + "],\n\"command\":" + json::string(design_command(d));
 }
 
-// The code of switch letters in order, "AB" for SA and SB; nothing for anything else.
-std::optional<SwitchCode> code_of_letters(std::string_view letters)
-{
-    SwitchCode code = 0;
-    int last = -1;
-    for (const char c : letters) {
-        const int s = c - 'A';
-        if (s <= last || s >= static_cast<int>(switch_count))
-            return std::nullopt;
-        code |= 1U << s;
-        last = s;
-    }
-    return code == 0 ? std::nullopt : std::optional<SwitchCode>(code);
-}
-
 // Reading one section: each member is taken by name, and whatever is left over is a fault.
 class ObjectReader {
 public:

@@ -239,7 +239,7 @@ std::optional<std::string> put(const Setting &s, std::string_view text, DesignSe
             return std::nullopt;
         for (const std::string_view pair : split(text, ',')) {
             const std::size_t equals = pair.find('=');
-            const auto code = cli::code_from_letters(trimmed(pair.substr(0, equals)));
+            const auto code = core::code_of_letters(trimmed(pair.substr(0, equals)));
             if (equals == std::string_view::npos || !code || *code == 0)
                 return std::string(s.label) + ": " + cli::quoted(pair) +
                        " is not CODE=V with the switches in order, such as AB=9";

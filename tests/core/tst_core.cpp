@@ -67,6 +67,10 @@ private slots:
 
     void printsTwoDecimals_data();
     void printsTwoDecimals();
+    void printsSignedErrors_data();
+    void printsSignedErrors();
+    void readsSwitchCodes_data();
+    void readsSwitchCodes();
 
     void evaluatesTheCircuit_data();
     void evaluatesTheCircuit();
@@ -223,6 +227,49 @@ void TestCore::printsTwoDecimals()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(QString::fromStdString(two_decimals(value)), text);
+}
+
+void TestCore::printsSignedErrors_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("above") << 0.2249 << "+0.22";
+    QTest::newRow("below") << -0.8 << "-0.80";
+    QTest::newRow("zero") << 0.0 << "0.00";
+    QTest::newRow("below, rounded to zero") << -0.001 << "0.00";
+    QTest::newRow("above, rounded to zero") << 0.004 << "0.00";
+}
+
+void TestCore::printsSignedErrors()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(signed_two_decimals(value)), text);
+}
+
+void TestCore::readsSwitchCodes_data()
+{
+    QTest::addColumn<QString>("letters");
+    QTest::addColumn<int>("code");  // -1 where the text is no code
+    QTest::newRow("one switch") << "C" << 0b0100;
+    QTest::newRow("in order") << "ABD" << 0b1011;
+    QTest::newRow("out of order") << "BA" << -1;
+    QTest::newRow("a letter twice") << "AA" << -1;
+    QTest::newRow("no such switch") << "AE" << -1;
+    QTest::newRow("lower case") << "a" << -1;
+    QTest::newRow("none") << "" << -1;
+    QTest::newRow("a space") << "A B" << -1;
+}
+
+void TestCore::readsSwitchCodes()
+{
+    QFETCH(QString, letters);
+    QFETCH(int, code);
+    const auto read = code_of_letters(letters.toStdString());
+    QCOMPARE(read ? static_cast<int>(*read) : -1, code);
+    // Every code with a switch closed reads back from its letters.
+    for (unsigned c = 1; c < switch_states; ++c)
+        QCOMPARE(code_of_letters(switch_letters(switches_of(c))), std::optional<unsigned>(c));
 }
 
 void TestCore::evaluatesTheCircuit_data()
