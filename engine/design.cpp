@@ -177,7 +177,9 @@ extended ideal_extra(double r1, const LowerLeg &lower,
     on[s] = false;
     const double leg = lower_leg(divider_of(r1, lower, on));
     const extended radj = ideal_radj(r1, first->vout);
-    return leg > radj ? ideal_parallel(leg, radj) : std::numeric_limits<extended>::quiet_NaN();
+    // From a double's not-a-number: numeric_limits knows nothing of the integer extended type
+    // and would give 0 there, a plausible ideal where there is none.
+    return leg > radj ? ideal_parallel(leg, radj) : extended(std::numeric_limits<double>::quiet_NaN());
 }
 
 DesignOutcome joint_design(const DesignRequest &request, Design &out)
