@@ -4,8 +4,8 @@
 
 #include "calculation/circuit.h"
 #include "calculation/fixed_text.h"
-#include "cli/entry_options.h"
-#include "cli/text.h"
+#include "options/entry_options.h"
+#include "options/quoted.h"
 #include "kavrel/version.h"
 
 #include <algorithm>
@@ -31,10 +31,10 @@ std::string role(const core::EntryInfo &entry)
                                           : "lower resistor, adjust pin to ground";
 }
 
-std::vector<cli::OptionSpec> option_specs()
+std::vector<options::OptionSpec> option_specs()
 {
-    std::vector<cli::OptionSpec> known(cli::entry_options.begin(), cli::entry_options.end());
-    for (const auto name : cli::switch_options)
+    std::vector<options::OptionSpec> known(options::entry_options.begin(), options::entry_options.end());
+    for (const auto name : options::switch_options)
         known.push_back({name, false});
     known.push_back({"help", false, 'h'});
     known.push_back({"version", false, 'v'});
@@ -62,10 +62,10 @@ std::string help_text()
             "Entries (each TEXT goes into the entry as it stands and is read there as a typed\n"
             "entry, so \"10k\" is 10; an entry is accepted from ";
     text += core::plain(range.lower) + " to " + core::plain(range.upper) + " ohm):\n";
-    for (std::size_t k = 0; k < cli::entry_options.size(); ++k) {
-        std::string option = "  --" + std::string(cli::entry_options[k].name) + " TEXT";
+    for (std::size_t k = 0; k < options::entry_options.size(); ++k) {
+        std::string option = "  --" + std::string(options::entry_options[k].name) + " TEXT";
         if (k == 0)
-            option += ", --" + std::string(cli::entry_options[k].name) + "=TEXT";
+            option += ", --" + std::string(options::entry_options[k].name) + "=TEXT";
         text += padded(std::move(option), 24) + role(core::entries[k]) + " (default " +
                 std::string(core::entries[k].default_text) + ")\n";
     }
@@ -117,10 +117,10 @@ std::variant<CommandLine, int> ReadCommandLine(int argc, char **argv)
     const auto known = option_specs();
     // Qt's own options start with a single "-"; they and their values come through as
     // positional arguments.
-    auto parsed = cli::parse_arguments(args, known, cli::SingleDash::positional);
-    if (const auto *error = std::get_if<cli::UsageError>(&parsed))
+    auto parsed = options::parse_arguments(args, known, options::SingleDash::positional);
+    if (const auto *error = std::get_if<options::UsageError>(&parsed))
         return usage_error(error->message);
-    const cli::Arguments &arguments = std::get<cli::Arguments>(parsed);
+    const options::Arguments &arguments = std::get<options::Arguments>(parsed);
     if (arguments.has("help")) {
         write(stdout, help_text());
         return 0;
@@ -132,8 +132,8 @@ std::variant<CommandLine, int> ReadCommandLine(int argc, char **argv)
 
     CommandLine line;
     for (std::size_t k = 0; k < line.texts.size(); ++k)
-        line.texts[k] = arguments.value(cli::entry_options[k].name);
-    line.switches = cli::switch_states(arguments);
+        line.texts[k] = arguments.value(options::entry_options[k].name);
+    line.switches = options::switch_states(arguments);
     if (argc > 0)
         line.toolkit_arguments.push_back(argv[0]);
     for (const std::string_view word : arguments.positional)
@@ -158,7 +158,7 @@ std::optional<int> RejectLeftovers(const CommandLine &line)
     // included, is an argument the window does not take.
     const bool option = first.size() > 1 && first[0] == '-' && first[1] != '-';
     return usage_error((option ? "unknown option " : "unexpected argument ") +
-                       cli::quoted(first, '\''));
+                       options::quoted(first, '\''));
 }
 
 }  // namespace kavrel::app

@@ -51,7 +51,7 @@ constexpr std::string_view help_template =
 constexpr auto input_columns = [] {
     std::array<std::string_view, core::entry_count + 1> out{};
     for (std::size_t k = 0; k < core::entry_count; ++k)
-        out[k] = entry_options[k].name;
+        out[k] = options::entry_options[k].name;
     out.back() = "switches";
     return out;
 }();
@@ -151,12 +151,12 @@ bool write_row(BufferedOutput &out, const CsvRecord &record, bool interactive)
 
 int run_batch(std::span<char *const> args)
 {
-    static constexpr std::array<OptionSpec, 2> known{{{"help", false, 'h'}, {"version", false, 'v'}}};
+    static constexpr std::array<options::OptionSpec, 2> known{{{"help", false, 'h'}, {"version", false, 'v'}}};
     static const std::string help_text = filled(help_template, {{"input", input_header()}});
     auto started = start_command(args, known, {"batch", help_text, usage_lines});
     if (const int *status = std::get_if<int>(&started))
         return *status;
-    const Arguments &arguments = std::get<Arguments>(started);
+    const options::Arguments &arguments = std::get<options::Arguments>(started);
     if (!arguments.positional.empty())
         return usage_error("batch reads standard input and takes no argument " +
                                quoted(arguments.positional.front()),

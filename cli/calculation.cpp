@@ -68,10 +68,10 @@ constexpr std::string_view help_template =
     "and the accepted range (nothing on standard output), or output that could not be\n"
     "written (\"kavrel-calc: write error: REASON\"); 2 a usage error.\n";
 
-std::vector<OptionSpec> option_specs()
+std::vector<options::OptionSpec> option_specs()
 {
-    std::vector<OptionSpec> known(entry_options.begin(), entry_options.end());
-    for (const auto name : switch_options)
+    std::vector<options::OptionSpec> known(options::entry_options.begin(), options::entry_options.end());
+    for (const auto name : options::switch_options)
         known.push_back({name, false});
     known.push_back({"table", false});
     known.push_back({"read", false});
@@ -129,7 +129,7 @@ int run_calculation(std::span<char *const> args)
     auto started = start_command(args, option_specs(), {"", help_text, usage_lines});
     if (const int *status = std::get_if<int>(&started))
         return *status;
-    const Arguments &arguments = std::get<Arguments>(started);
+    const options::Arguments &arguments = std::get<options::Arguments>(started);
 
     if (arguments.has("read")) {
         for (const auto &[name, value] : arguments.options) {
@@ -146,10 +146,10 @@ int run_calculation(std::span<char *const> args)
                            usage_lines, "");
 
     core::Inputs inputs;
-    inputs.texts = entry_texts(arguments);
+    inputs.texts = options::entry_texts(arguments);
     if (arguments.has("table"))
         return table(inputs);
-    inputs.switches = switch_states(arguments);
+    inputs.switches = options::switch_states(arguments);
     const auto outcome = core::evaluate(inputs);
     if (const auto *bad = std::get_if<core::BadEntry>(&outcome)) {
         report_bad_entry(*bad, inputs.texts[static_cast<std::size_t>(bad->entry)]);

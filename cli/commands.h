@@ -3,8 +3,8 @@
 // designer's subcommands. Each takes the arguments after its name and returns the exit
 // status.
 
-#include "arguments.h"
-#include "entry_options.h"
+#include "options/arguments.h"
+#include "options/entry_options.h"
 #include "io.h"
 
 #include "designfile/design_file.h"
@@ -62,17 +62,17 @@ struct CommandText {
     std::string_view help;   // printed for --help
     std::string_view usage;  // the usage lines of a usage error
 };
-std::variant<Arguments, int> start_command(std::span<char *const> args,
-                                           std::span<const OptionSpec> known,
-                                           const CommandText &text);
+std::variant<options::Arguments, int> start_command(std::span<char *const> args,
+                                                    std::span<const options::OptionSpec> known,
+                                                    const CommandText &text);
 
 // The same for a command that takes no positional argument and has settings of its own:
 // read_settings fills them from the options, or gives the message of a usage error.
-using SettingsReader = std::function<std::optional<std::string>(const Arguments &)>;
-std::variant<Arguments, int> start_command(std::span<char *const> args,
-                                           std::span<const OptionSpec> known,
-                                           const CommandText &text,
-                                           const SettingsReader &read_settings);
+using SettingsReader = std::function<std::optional<std::string>(const options::Arguments &)>;
+std::variant<options::Arguments, int> start_command(std::span<char *const> args,
+                                                    std::span<const options::OptionSpec> known,
+                                                    const CommandText &text,
+                                                    const SettingsReader &read_settings);
 
 // The design file at path, or the message for standard error naming the file and the fault.
 std::variant<core::DesignDocument, std::string> load_design_file(std::string_view path);
@@ -85,7 +85,7 @@ enum class HandedOn { bom, spice };
 
 // Sets format from --format where it is given; the message of a usage error for a name other
 // than table, csv or json.
-std::optional<std::string> read_format(const Arguments &arguments, Format &format);
+std::optional<std::string> read_format(const options::Arguments &arguments, Format &format);
 
 // The bill of materials or the deck of a design.
 std::string handed_on_text(HandedOn kind, const core::DesignSettings &settings, const core::Design &design);

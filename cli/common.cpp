@@ -77,14 +77,14 @@ void print_version()
     write_out(std::string(program) + ' ' + kavrel::version + '\n');
 }
 
-std::variant<Arguments, int> start_command(std::span<char *const> args,
-                                           std::span<const OptionSpec> known,
-                                           const CommandText &text)
+std::variant<options::Arguments, int> start_command(std::span<char *const> args,
+                                                    std::span<const options::OptionSpec> known,
+                                                    const CommandText &text)
 {
-    auto parsed = parse_arguments(args, known);
-    if (const auto *error = std::get_if<UsageError>(&parsed))
+    auto parsed = options::parse_arguments(args, known);
+    if (const auto *error = std::get_if<options::UsageError>(&parsed))
         return usage_error(error->message, text.usage, text.name);
-    const Arguments &arguments = std::get<Arguments>(parsed);
+    const options::Arguments &arguments = std::get<options::Arguments>(parsed);
     if (arguments.has("help")) {
         write_out(text.help);
         return Status::success;
@@ -93,16 +93,16 @@ std::variant<Arguments, int> start_command(std::span<char *const> args,
         print_version();
         return Status::success;
     }
-    return std::move(std::get<Arguments>(parsed));
+    return std::move(std::get<options::Arguments>(parsed));
 }
 
-std::variant<Arguments, int> start_command(std::span<char *const> args,
-                                           std::span<const OptionSpec> known,
-                                           const CommandText &text,
-                                           const SettingsReader &read_settings)
+std::variant<options::Arguments, int> start_command(std::span<char *const> args,
+                                                    std::span<const options::OptionSpec> known,
+                                                    const CommandText &text,
+                                                    const SettingsReader &read_settings)
 {
     auto started = start_command(args, known, text);
-    if (const auto *arguments = std::get_if<Arguments>(&started)) {
+    if (const auto *arguments = std::get_if<options::Arguments>(&started)) {
         if (!arguments->positional.empty())
             return usage_error("unexpected argument " + quoted(arguments->positional.front()),
                                text.usage, text.name);
@@ -124,7 +124,7 @@ std::variant<core::DesignDocument, std::string> load_design_file(std::string_vie
     return std::get<core::DesignDocument>(std::move(read));
 }
 
-std::optional<std::string> read_format(const Arguments &arguments, Format &format)
+std::optional<std::string> read_format(const options::Arguments &arguments, Format &format)
 {
     const auto text = arguments.value("format");
     if (!text)

@@ -15,6 +15,7 @@
 #include "designfile/design_file.h"
 #include "calculation/fixed_text.h"
 #include "calculation/read_resistance.h"
+#include "options/command_line.h"
 
 #include <algorithm>
 #include <charconv>
@@ -134,9 +135,9 @@ constexpr std::string_view help_template =
     "named on standard error, or output that could not be written (\"kavrel-calc:\n"
     "write error: REASON\"); 2 a usage error.\n";
 
-std::vector<OptionSpec> option_specs()
+std::vector<options::OptionSpec> option_specs()
 {
-    std::vector<OptionSpec> known;
+    std::vector<options::OptionSpec> known;
     for (const auto name : {"r1", "steps", "targets", "stock", "format", "from", "lock", "prefer"})
         known.push_back({name, true});
     const auto settings = setting_option_specs(SettingsOf::design);
@@ -235,7 +236,7 @@ std::optional<std::string> read_locks(std::string_view text, core::DesignSetting
 }
 
 // The settings from the options, or the usage error's message.
-std::optional<std::string> read_settings(const Arguments &arguments, Settings &s)
+std::optional<std::string> read_settings(const options::Arguments &arguments, Settings &s)
 {
     core::DesignSettings &d = s.design;
     const auto from = arguments.value("from");
@@ -480,7 +481,7 @@ std::string alternatives_table(const core::Design &d)
 
 std::string command(const core::Design &d)
 {
-    return core::design_command(d);
+    return options::calculator_command(d.texts, d.fitted);
 }
 
 std::string step_label(const core::DesignedStep &step, bool for_people)
@@ -660,7 +661,7 @@ int run_design(std::span<char *const> args)
     Settings s;
     static const std::string help = help_text();
     auto started = start_command(args, option_specs(), {"design", help, usage_lines},
-                                 [&](const Arguments &given) { return read_settings(given, s); });
+                                 [&](const options::Arguments &given) { return read_settings(given, s); });
     if (const int *status = std::get_if<int>(&started))
         return *status;
 

@@ -9,7 +9,7 @@ std::string refused(const NumberOption &option, std::string_view text)
            option.range.text() + ", not " + quoted(text);
 }
 
-std::optional<std::string> read_number(const Arguments &arguments, const NumberOption &option,
+std::optional<std::string> read_number(const options::Arguments &arguments, const NumberOption &option,
                                        double &value)
 {
     const auto text = arguments.value(option.name);
@@ -22,7 +22,7 @@ std::optional<std::string> read_number(const Arguments &arguments, const NumberO
     return std::nullopt;
 }
 
-std::optional<std::string> read_numbers(const Arguments &arguments, const NumberOption &option,
+std::optional<std::string> read_numbers(const options::Arguments &arguments, const NumberOption &option,
                                         char sep, std::size_t min_count, std::size_t max_count,
                                         std::vector<double> &values)
 {

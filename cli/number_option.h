@@ -7,7 +7,7 @@
 // The design settings' options are read from the settings table (setting_options.h); this is
 // for the few numeric options that are not settings, such as --jobs.
 
-#include "arguments.h"
+#include "options/arguments.h"
 
 #include "engine/settings.h"
 
@@ -31,12 +31,12 @@ struct NumberOption {
 
 // Sets value from the option where it is given; the message of a usage error for a text that
 // is not a plain decimal number, or one outside the range.
-std::optional<std::string> read_number(const Arguments &arguments, const NumberOption &option,
+std::optional<std::string> read_number(const options::Arguments &arguments, const NumberOption &option,
                                        double &value);
 
 // The same for numbers separated by sep in one text ("1.2:1.25:1.3" with ':'), at least
 // min_count and at most max_count of them, each in the range.
-std::optional<std::string> read_numbers(const Arguments &arguments, const NumberOption &option,
+std::optional<std::string> read_numbers(const options::Arguments &arguments, const NumberOption &option,
                                         char sep, std::size_t min_count, std::size_t max_count,
                                         std::vector<double> &values);
 

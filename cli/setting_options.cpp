@@ -97,7 +97,7 @@ bool present(const Setting &row, const core::DesignSettings &settings)
     return row.number.get && row.number.get(settings) != nullptr;
 }
 
-std::optional<std::string> read_one(const Arguments &arguments, const Setting &row,
+std::optional<std::string> read_one(const options::Arguments &arguments, const Setting &row,
                                     core::DesignSettings &settings)
 {
     if (!takes_value(row)) {
@@ -177,9 +177,9 @@ std::string refused(const core::Setting &setting, std::string_view text)
     return setting.option_need() + ", not " + quoted(text);
 }
 
-std::vector<OptionSpec> setting_option_specs(SettingsOf command)
+std::vector<options::OptionSpec> setting_option_specs(SettingsOf command)
 {
-    std::vector<OptionSpec> out;
+    std::vector<options::OptionSpec> out;
     for (const Setting &row : core::settings_table()) {
         if (read_here(row, command))
             out.push_back({row.option, takes_value(row)});
@@ -187,7 +187,7 @@ std::vector<OptionSpec> setting_option_specs(SettingsOf command)
     return out;
 }
 
-std::optional<std::string> read_setting_options(const Arguments &arguments, SettingsOf command,
+std::optional<std::string> read_setting_options(const options::Arguments &arguments, SettingsOf command,
                                                 core::DesignSettings &settings)
 {
     const auto table = core::settings_table();

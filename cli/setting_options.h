@@ -6,7 +6,7 @@
 //   --vref needs MIN:TYP:MAX, each a voltage from 0.1 to 10 V, not "1e308:1:1"
 //   --seed needs --monte-carlo
 
-#include "arguments.h"
+#include "options/arguments.h"
 #include "commands.h"
 
 #include "engine/settings.h"
@@ -23,14 +23,14 @@ enum class SettingsOf {
 };
 
 // The options of those settings: with a value, or a flag (--search, --single).
-std::vector<OptionSpec> setting_option_specs(SettingsOf command);
+std::vector<options::OptionSpec> setting_option_specs(SettingsOf command);
 
 // The settings from the options given, starting from settings (the defaults, or a design
 // file's): each option takes the place of its setting. An option that refines another
 // (--seed, --load) needs that one, given or already in settings (a design file's), and each
 // option given replaces its one setting and keeps the rest. The message of a usage error
 // otherwise.
-std::optional<std::string> read_setting_options(const Arguments &arguments, SettingsOf command,
+std::optional<std::string> read_setting_options(const options::Arguments &arguments, SettingsOf command,
                                                 core::DesignSettings &settings);
 
 // For a help text: "{OPTION}" of each setting gives its range's text and "{default OPTION}"

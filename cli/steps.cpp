@@ -177,10 +177,10 @@ struct Settings {
     std::vector<core::SwitchCode> file_targets;
 };
 
-std::vector<OptionSpec> option_specs()
+std::vector<options::OptionSpec> option_specs()
 {
-    std::vector<OptionSpec> known(entry_options.begin(), entry_options.end());
-    for (const auto name : switch_options)
+    std::vector<options::OptionSpec> known(options::entry_options.begin(), options::entry_options.end());
+    for (const auto name : options::switch_options)
         known.push_back({name, false});
     const auto settings = setting_option_specs(SettingsOf::steps);
     known.insert(known.end(), settings.begin(), settings.end());
@@ -195,7 +195,7 @@ std::vector<OptionSpec> option_specs()
 }
 
 // The settings from the options, or the usage error's message.
-std::optional<std::string> read_settings(const Arguments &arguments, Settings &s)
+std::optional<std::string> read_settings(const options::Arguments &arguments, Settings &s)
 {
     // The figures each option starts from: a design file's, or the defaults.
     core::DesignSettings base;
@@ -357,10 +357,10 @@ int run_steps(std::span<char *const> args)
     Settings s;
     static const std::string help = help_text();
     auto started = start_command(args, option_specs(), {"steps", help, usage_lines},
-                                 [&](const Arguments &given) { return read_settings(given, s); });
+                                 [&](const options::Arguments &given) { return read_settings(given, s); });
     if (const int *status = std::get_if<int>(&started))
         return *status;
-    const Arguments &arguments = std::get<Arguments>(started);
+    const options::Arguments &arguments = std::get<options::Arguments>(started);
 
     if (s.file_fault) {
         write_err(std::string(program) + ": " + *s.file_fault + '\n');
@@ -370,7 +370,7 @@ int run_steps(std::span<char *const> args)
         // The design as its file holds it, each entry given here in its place.
         auto entries = *s.file_entries;
         for (std::size_t k = 0; k < entries.size(); ++k) {
-            if (const auto text = arguments.value(entry_options[k].name))
+            if (const auto text = arguments.value(options::entry_options[k].name))
                 entries[k] = std::string(*text);
         }
         const auto outcome = core::design_with(core::design_request(*s.file_settings), entries);
@@ -382,9 +382,9 @@ int run_steps(std::span<char *const> args)
         return Status::failure;
     }
     core::Inputs inputs;
-    inputs.texts = entry_texts(arguments);
+    inputs.texts = options::entry_texts(arguments);
     for (std::size_t k = 0; s.file_entries && k < inputs.texts.size(); ++k) {
-        if (!arguments.value(entry_options[k].name))
+        if (!arguments.value(options::entry_options[k].name))
             inputs.texts[k] = (*s.file_entries)[k];
     }
     inputs.switches = core::switches_of(core::all_switches);  // every step below uses every entry
@@ -397,8 +397,8 @@ int run_steps(std::span<char *const> args)
     // A design's switch without its extra stays open: its codes are not the board's, unless
     // the extra is given here.
     core::SwitchCode fitted = s.file_fitted;
-    for (std::size_t k = 0; k < entry_options.size(); ++k) {
-        if (core::entries[k].owner && arguments.value(entry_options[k].name))
+    for (std::size_t k = 0; k < options::entry_options.size(); ++k) {
+        if (core::entries[k].owner && arguments.value(options::entry_options[k].name))
             fitted |= core::switch_bit(*core::entries[k].owner);
     }
     std::vector<core::Switches> states;

@@ -77,7 +77,7 @@ constexpr std::string_view help_template =
 
 }  // namespace
 
-std::optional<std::string> read_board(const Arguments &arguments, const core::DesignSettings &settings,
+std::optional<std::string> read_board(const options::Arguments &arguments, const core::DesignSettings &settings,
                                       core::StepBoard &board)
 {
     board = core::design_step_board(settings);

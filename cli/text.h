@@ -5,6 +5,7 @@
 #include "calculation/circuit.h"
 #include "calculation/fixed_text.h"
 #include "designfile/csv.h"
+#include "options/quoted.h"
 
 #include <optional>
 #include <string>
@@ -17,6 +18,8 @@ using core::plain;
 using core::shortest;
 using core::switch_letters;
 using core::append_csv_field;
+using options::quoted;
+using options::quoted_length;
 
 // An option's number, the whole text in the plain decimal form ("1.25", "0.5", "1e-3"), read
 // as an entry reads it; nothing for anything else, infinity and not-a-number included.
@@ -31,19 +34,6 @@ std::string json_number(double value);
 // A JSON string literal, quotes included; a byte that is not part of well-formed UTF-8
 // becomes U+FFFD, so the document stays valid whatever text holds.
 std::string json_string(std::string_view text);
-
-// How many characters of a user's text a message shows.
-inline constexpr std::size_t quoted_length = 40;
-
-// A user's text in a one-line message, in quote characters, so that whatever it holds the
-// message stays on its line and shows what is there:
-//   the quote and \ get a backslash; tab, line feed and carriage return are \t, \n, \r;
-//   other control bytes, DEL and every byte that is not part of well-formed UTF-8 are \xNN;
-//   a well-formed character that prints nothing or moves text (C1 controls, zero-width and
-//   direction marks, line and paragraph separators, the byte-order mark) is \uNNNN;
-//   after quoted_length characters the text is cut and its whole length follows:
-//   "aaaa...a"... (131071 bytes).
-std::string quoted(std::string_view text, char quote = '"');
 
 // Padded with spaces to width, on the right (left-aligned) or on the left.
 std::string left_aligned(std::string_view text, std::size_t width);

@@ -5,7 +5,7 @@
 #include "report.h"
 
 #include "app/platform.h"
-#include "cli/arguments.h"
+#include "options/arguments.h"
 #include "kavrel/version.h"
 
 #include <QApplication>
@@ -36,20 +36,20 @@ int main(int argc, char **argv)
     // --help, --version and a mistyped option answer without a display, so they are read before
     // Qt starts, wherever they stand among the toolkit's options (-platform NAME ...).
     const std::span<char *const> args(argv + 1, argc > 0 ? std::size_t(argc - 1) : 0);
-    static constexpr std::array<cli::OptionSpec, 3> known{{{"help", false, 'h'}, {"version", false, 'v'}, {"report", true, 0}}};
-    const auto early = cli::parse_arguments(args, known, cli::SingleDash::positional);
-    if (const auto *error = std::get_if<cli::UsageError>(&early))
+    static constexpr std::array<options::OptionSpec, 3> known{{{"help", false, 'h'}, {"version", false, 'v'}, {"report", true, 0}}};
+    const auto early = options::parse_arguments(args, known, options::SingleDash::positional);
+    if (const auto *error = std::get_if<options::UsageError>(&early))
         return usage_error(error->message.c_str());
-    if (std::get<cli::Arguments>(early).has("help")) {
+    if (std::get<options::Arguments>(early).has("help")) {
         std::fputs(designer::help_text, stdout);
         return 0;
     }
-    if (std::get<cli::Arguments>(early).has("version")) {
+    if (std::get<options::Arguments>(early).has("version")) {
         std::printf("kavrel-designer %s\n", kavrel::version);
         return 0;
     }
     // A report needs fonts and a painter but no display: scripts run it on machines without one.
-    if (std::get<cli::Arguments>(early).has("report") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (std::get<options::Arguments>(early).has("report") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!app::has_display(app::current_display_environment(), args)) {
         std::fprintf(stderr, "kavrel-designer: %.*s\n", int(app::no_display_message.size()),

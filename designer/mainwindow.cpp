@@ -11,6 +11,7 @@
 #include "designfile/exports.h"
 #include "engine/value_text.h"
 #include "engine/input_file.h"
+#include "options/command_line.h"
 #include "plotwidget.h"
 #include "resultmodel.h"
 #include "safetyview.h"
@@ -97,16 +98,8 @@ QStringList calculator_arguments(const std::array<std::string, core::entry_count
                                  const core::Switches &closed)
 {
     QStringList out;
-    for (std::size_t k = 0; k < texts.size(); ++k) {
-        // --r1=TEXT keeps a text that starts with "-" a text.
-        out << QStringLiteral("--%1=%2")
-                   .arg(QString::fromStdString(std::string(core::name_of(static_cast<core::Entry>(k)))).toLower(),
-                        QString::fromStdString(texts[k]));
-    }
-    for (std::size_t s = 0; s < closed.size(); ++s) {
-        if (closed[s])
-            out << QStringLiteral("--s%1").arg(QChar('a' + static_cast<char>(s)));
-    }
+    for (const std::string &argument : options::window_arguments(texts, closed))
+        out << QString::fromStdString(argument);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "calculation/fixed_text.h"
 #include "json.h"
+#include "options/command_line.h"
 #include "calculation/read_resistance.h"
 
 #include <algorithm>
@@ -178,7 +179,7 @@ std::string results_text(const Design &d)
     out += "],\n\"entries\":[";
     for (std::size_t k = 0; k < d.texts.size(); ++k)
         out += (k ? "," : "") + (k >= 2 && !d.fitted[k - 2] ? std::string("null") : json::string(d.texts[k]));
-    return out + "],\n\"command\":" + json::string(design_command(d));
+    return out + "],\n\"command\":" + json::string(options::calculator_command(d.texts, d.fitted));
 }
 
 // Reading one section: each member is taken by name, and whatever is left over is a fault.
@@ -608,21 +609,6 @@ StepBoard design_step_board(const DesignSettings &s)
     out.temp_min = b->temp[0];
     out.temp_max = b->temp[1];
     return out;
-}
-
-std::string design_command(const Design &design)
-{
-    const auto &texts = design.texts;
-    std::string out = "kavrel-calc";
-    for (std::size_t k = 0; k < texts.size(); ++k) {
-        if (k >= 2 && !design.fitted[k - 2])
-            continue;  // the calculator keeps its default; the switch stays open
-        std::string option(entries[k].name);  // the options are the entries' names in lower case
-        for (char &c : option)
-            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        out += " --" + option + ' ' + texts[k];
-    }
-    return out + " --table";
 }
 
 std::string design_file_text(const DesignSettings &settings, const Design *design)

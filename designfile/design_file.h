@@ -73,10 +73,6 @@ std::vector<std::string> design_warnings(const Design &design);
 // The search's figures, or those of one set examined where the values were chosen in turn.
 SearchStats search_stats(const Design &design);
 
-// The command that shows a design's entries in kavrel-calc: "kavrel-calc --r1 220 ... --table",
-// without the extras that are not fitted (their switches stay open).
-std::string design_command(const Design &design);
-
 // The whole document, with the results of design where one is given (it must be the design of
 // these settings); ends in a line break.
 std::string design_file_text(const DesignSettings &settings, const Design *design);

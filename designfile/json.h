@@ -85,8 +85,4 @@ std::string string(std::string_view text);
 // text for replaced by it, every other byte as it is.
 std::string in_quotes(std::string_view text, std::string (*escape)(unsigned char));
 
-// The length of the well-formed UTF-8 sequence at the start of text, or 0 where there is none
-// (a stray continuation byte, an overlong form, a surrogate, beyond U+10FFFF, cut short).
-std::size_t utf8_sequence(std::string_view text) noexcept;
-
 }  // namespace kavrel::core::json

@@ -18,8 +18,8 @@
 
 #include "calculation/circuit.h"
 #include "calculation/read_resistance.h"
-#include "cli/arguments.h"
-#include "cli/entry_options.h"
+#include "options/arguments.h"
+#include "options/entry_options.h"
 #include "cli/number_option.h"
 #include "cli/setting_options.h"
 #include "cli/steps_board.h"
@@ -60,14 +60,14 @@ const Check checks[] = {
     {{"steps", "one to four voltages separated by commas, each", {{0, false}, {125001.25, true}, "V"}}, ',', 1, 4},
 };
 
-std::vector<cli::OptionSpec> known_options()
+std::vector<options::OptionSpec> known_options()
 {
-    std::vector<cli::OptionSpec> known(cli::entry_options.begin(), cli::entry_options.end());
-    for (const auto name : cli::switch_options)
+    std::vector<options::OptionSpec> known(options::entry_options.begin(), options::entry_options.end());
+    for (const auto name : options::switch_options)
         known.push_back({name, false});
     for (const auto &check : checks)
         known.push_back({check.option.name, true});
-    std::vector<cli::OptionSpec> more = cli::setting_option_specs(cli::SettingsOf::steps);
+    std::vector<options::OptionSpec> more = cli::setting_option_specs(cli::SettingsOf::steps);
     for (const auto name : {"jobs", "format", "targets"})
         more.push_back({name, true});
     for (const auto &option : more) {
@@ -79,7 +79,7 @@ std::vector<cli::OptionSpec> known_options()
     known.push_back({"version", false, 'v'});
     return known;
 }
-const std::vector<cli::OptionSpec> known = known_options();
+const std::vector<options::OptionSpec> known = known_options();
 
 // -?(digits[.digits]|.digits)([eE][+-]?digits)?, and how many significant digits it has.
 std::optional<int> plain_decimal_digits(std::string_view text)
@@ -150,7 +150,7 @@ bool within(double v, const cli::PhysicalRange &range)
 // A sentinel no accepted value can be: the ranges are finite.
 constexpr double untouched = -HUGE_VAL;
 
-void check_number_option(const cli::Arguments &arguments, const Check &check, std::string_view input)
+void check_number_option(const options::Arguments &arguments, const Check &check, std::string_view input)
 {
     const NumberOption &option = check.option;
     std::vector<double> values(check.max_count, untouched);
@@ -212,7 +212,7 @@ void check_number_option(const cli::Arguments &arguments, const Check &check, st
 // design's --targets: CODE=V pairs, each code A..D in order and once, each voltage up to what a
 // divider of entries can give. On a refusal the list may hold the pairs before the bad one:
 // the command stops there.
-void check_targets(const cli::Arguments &arguments, std::string_view input)
+void check_targets(const options::Arguments &arguments, std::string_view input)
 {
     const auto text = arguments.value("targets");
     if (!text)
@@ -269,7 +269,7 @@ void check_targets(const cli::Arguments &arguments, std::string_view input)
 
 bool is_known(std::string_view name, bool with_value)
 {
-    return std::any_of(known.begin(), known.end(), [&](const cli::OptionSpec &o) {
+    return std::any_of(known.begin(), known.end(), [&](const options::OptionSpec &o) {
         return o.name == name && o.takes_value == with_value;
     });
 }
@@ -281,19 +281,19 @@ bool inside(std::string_view part, const std::vector<std::string> &words)
     });
 }
 
-void check_parse(const std::vector<std::string> &words, cli::SingleDash single_dash,
+void check_parse(const std::vector<std::string> &words, options::SingleDash single_dash,
                  std::string_view input)
 {
     std::vector<char *> argv;
     for (const auto &w : words)
         argv.push_back(const_cast<char *>(w.c_str()));
-    const auto parsed = cli::parse_arguments(argv, known, single_dash);
-    if (const auto *error = std::get_if<cli::UsageError>(&parsed)) {
+    const auto parsed = options::parse_arguments(argv, known, single_dash);
+    if (const auto *error = std::get_if<options::UsageError>(&parsed)) {
         if (error->message.empty())
             fuzz::fail("a usage error without a message", input);
         return;
     }
-    const auto &arguments = std::get<cli::Arguments>(parsed);
+    const auto &arguments = std::get<options::Arguments>(parsed);
     for (const auto &[name, value] : arguments.options) {
         const bool flag = !is_known(name, true);
         if (!is_known(name, !flag) || (flag && !value.empty()) || (!flag && !inside(value, words)))
@@ -316,14 +316,14 @@ void check_parse(const std::vector<std::string> &words, cli::SingleDash single_d
     std::vector<char *> again_argv;
     for (auto &w : again)
         again_argv.push_back(w.data());
-    const auto reparsed = cli::parse_arguments(again_argv, known, single_dash);
-    const auto *same = std::get_if<cli::Arguments>(&reparsed);
+    const auto reparsed = options::parse_arguments(again_argv, known, single_dash);
+    const auto *same = std::get_if<options::Arguments>(&reparsed);
     if (same == nullptr || same->options != arguments.options ||
         !std::equal(same->positional.begin(), same->positional.end(),
                     arguments.positional.begin(), arguments.positional.end()))
         fuzz::fail("written out in the long form, the arguments read differently", input);
 
-    if (single_dash == cli::SingleDash::positional)
+    if (single_dash == options::SingleDash::positional)
         return;  // the numbers are the same either way
     for (const auto &check : checks)
         check_number_option(arguments, check, input);
@@ -375,10 +375,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         rest.remove_prefix(at + 1);
     }
     try {
-        check_parse(words, cli::SingleDash::unknown_option, input);
-        check_parse(words, cli::SingleDash::positional, input);
+        check_parse(words, options::SingleDash::unknown_option, input);
+        check_parse(words, options::SingleDash::positional, input);
         if (size >= 3)
-            check_parse(near_a_bound(input), cli::SingleDash::unknown_option, input);
+            check_parse(near_a_bound(input), options::SingleDash::unknown_option, input);
     } catch (const std::exception &e) {
         fuzz::fail(std::string("an exception escaped: ") + e.what(), input);
     } catch (...) {

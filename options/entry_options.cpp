@@ -1,6 +1,6 @@
-#include "entry_options.h"
+#include "options/entry_options.h"
 
-namespace kavrel::cli {
+namespace kavrel::options {
 
 std::array<std::string_view, core::entry_count> entry_texts(const Arguments &arguments)
 {
@@ -20,4 +20,4 @@ core::Switches switch_states(const Arguments &arguments)
     return closed;
 }
 
-}  // namespace kavrel::cli
+}  // namespace kavrel::options

@@ -1,9 +1,9 @@
-#include "arguments.h"
-#include "text.h"
+#include "options/arguments.h"
+#include "options/quoted.h"
 
 #include <algorithm>
 
-namespace kavrel::cli {
+namespace kavrel::options {
 
 bool Arguments::has(std::string_view name) const noexcept
 {
@@ -88,4 +88,4 @@ std::variant<Arguments, UsageError> parse_arguments(std::span<char *const> args,
     return out;
 }
 
-}  // namespace kavrel::cli
+}  // namespace kavrel::options

@@ -18,7 +18,7 @@
 #include <variant>
 #include <vector>
 
-namespace kavrel::cli {
+namespace kavrel::options {
 
 struct OptionSpec {
     std::string_view name;  // without the leading "--"
@@ -48,4 +48,4 @@ std::variant<Arguments, UsageError> parse_arguments(std::span<char *const> args,
                                                     std::span<const OptionSpec> known,
                                                     SingleDash single_dash = SingleDash::unknown_option);
 
-}  // namespace kavrel::cli
+}  // namespace kavrel::options

@@ -1,25 +1,27 @@
 #pragma once
 // The options that fill the six entries and close the four switches, read the same way by
-// kavrel-calc and by the calculator window: --r1 TEXT .. --rd TEXT and --sa .. --sd. Of an
-// option given twice the last counts.
+// kavrel-calc and by the calculator window, and written the same way where a design offers
+// them (command_line.h): --r1 TEXT .. --rd TEXT and --sa .. --sd. Of an option given twice the
+// last counts.
 
-#include "arguments.h"
+#include "options/arguments.h"
 
 #include "calculation/circuit.h"
 
 #include <array>
 #include <string_view>
 
-namespace kavrel::cli {
+namespace kavrel::options {
 
-// The entries' options, --r1 .. --rd, each with a text: the entry's name in lower case.
+constexpr char lower_case(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The entries' options, --r1 .. --rd, each with a text: the entry's name in lower case. Every
+// reader and writer of these options takes the names from here.
 inline constexpr auto entry_option_names = [] {
     std::array<std::array<char, 2>, core::entry_count> out{};
     for (std::size_t k = 0; k < out.size(); ++k) {
-        for (std::size_t i = 0; i < out[k].size(); ++i) {
-            const char c = core::entries[k].name[i];
-            out[k][i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        }
+        for (std::size_t i = 0; i < out[k].size(); ++i)
+            out[k][i] = lower_case(core::entries[k].name[i]);
     }
     return out;
 }();
@@ -39,10 +41,8 @@ inline constexpr auto entry_options = [] {
 // "sa" for SA: s and the letter of the extra it puts in, RA.
 inline constexpr auto switch_option_names = [] {
     std::array<std::array<char, 2>, core::switch_count> out{};
-    for (std::size_t s = 0; s < out.size(); ++s) {
-        const char c = core::name_of(core::extra_of(s)).back();
-        out[s] = {'s', c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c};
-    }
+    for (std::size_t s = 0; s < out.size(); ++s)
+        out[s] = {'s', lower_case(core::name_of(core::extra_of(s)).back())};
     return out;
 }();
 inline constexpr auto switch_options = [] {
@@ -58,4 +58,4 @@ std::array<std::string_view, core::entry_count> entry_texts(const Arguments &arg
 // SA..SD: closed where the option is given.
 core::Switches switch_states(const Arguments &arguments);
 
-}  // namespace kavrel::cli
+}  // namespace kavrel::options
