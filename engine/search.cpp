@@ -541,13 +541,35 @@ private:
         const extended current = spread.vref_max / (r1_ * down) + spread.iadj_max;
         const double admitted = worst_admitted();
         const double floor_error = admitted < infinite ? -(admitted + slack(admitted)) : -infinite;
+        // The same figures in double first: far below the rating, a slot cannot bind, and
+        // only a slot near it or over it takes the exact (and on the integer path slow) check.
+        const double up_d = static_cast<double>(up), down_d = static_cast<double>(down);
+        const double current_d = static_cast<double>(current);
+        const double vref_d = static_cast<double>(reference_voltage);
+        const double clear = *limits.rating_w * (1 - 1e-6);
         auto check = [&](std::size_t t) {
             const double low = std::max(node.bounds[t].low, floor_error);
+            const double vout_d = static_cast<double>(targets_[t].vout) * (1 + low / 100);
+            const bool rough = vout_d > vref_d * (1 + 1e-9);
+            const double g_max_d = rough ? 1 / (r1_ * (vout_d / vref_d - 1)) : 0;
+            const unsigned slots = slots_of(targets_[t].code);
+            bool exact_needed = false;
+            for (std::size_t s = 0; s < lower_count && rough && !exact_needed; ++s) {
+                if (!(slots & (1U << s)) || chosen[s] == 0)
+                    continue;
+                const double g = 1 / chosen[s];
+                const double rest = g_max_d > g ? (g_max_d - g) / up_d : 0;
+                for (const double end : {g / up_d, g / down_d}) {
+                    if (!(current_d * current_d * end / ((end + rest) * (end + rest)) < clear))
+                        exact_needed = true;
+                }
+            }
+            if (rough && !exact_needed)
+                return false;
             const extended vout = targets_[t].vout * (1 + extended(low) / 100);
             if (!(vout > reference_voltage))
                 return false;
             const extended g_max = 1 / (r1_ * (vout / reference_voltage - 1));
-            const unsigned slots = slots_of(targets_[t].code);
             for (std::size_t s = 0; s < lower_count; ++s) {
                 if (!(slots & (1U << s)) || chosen[s] == 0)
                     continue;
