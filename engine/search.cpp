@@ -536,17 +536,15 @@ private:
         // the leg at its top and R at either end. R's power is I^2 g / G^2 with G the leg's
         // conductance, which the output's least bound caps; any set still of interest has
         // its error within the kept sets' worst.
-        const Spread &spread = limits.spread;
-        const extended up = 1 + spread.tolerance, down = 1 - spread.tolerance;
-        const extended current = spread.vref_max / (r1_ * down) + spread.iadj_max;
+        const Leg &leg = leg_of(r1_);
+        const extended up = leg.up, down = leg.down, current = leg.current;
         const double admitted = worst_admitted();
         const double floor_error = admitted < infinite ? -(admitted + slack(admitted)) : -infinite;
         // The same figures in double first: far below the rating, a slot cannot bind, and
         // only a slot near it or over it takes the exact (and on the integer path slow) check.
-        const double up_d = static_cast<double>(up), down_d = static_cast<double>(down);
-        const double current_d = static_cast<double>(current);
+        const double up_d = leg.up_d, down_d = leg.down_d, current_d = leg.current_d;
         const double vref_d = static_cast<double>(reference_voltage);
-        const double clear = *limits.rating_w * (1 - 1e-6);
+        const double clear = leg.clear;
         auto check = [&](std::size_t t) {
             const double low = std::max(node.bounds[t].low, floor_error);
             const double vout_d = static_cast<double>(targets_[t].vout) * (1 + low / 100);
@@ -913,7 +911,11 @@ private:
             return false;
         }
         if (limits.rating_w) {
+            const Leg &leg = leg_of(r.values[0]);
             for (std::size_t k = 1; k < r.values.size(); ++k) {
+                // Far enough below the rating in double, the exact figure is below it too.
+                if (rough_most_power(r.values, k, leg) < leg.clear)
+                    continue;
                 const double p = most_power(r.values, codes_, limits.spread, k);
                 if (p > *limits.rating_w) {
                     double most = p;  // the set's own need, for the report
@@ -925,6 +927,57 @@ private:
             }
         }
         return true;
+    }
+
+    // What the power checks take from R1 and the spread alone, worked out once for each R1:
+    // the leg's current at the corner that heats it most, exact and in double, and the figure
+    // a double estimate must stay under to need no exact check (its error is under 1e-13 of
+    // itself, the margin a millionth).
+    struct Leg {
+        double r1 = 0;
+        extended up = 1, down = 1, current = 0;
+        double up_d = 0, down_d = 0, current_d = 0, clear = 0;
+    };
+
+    const Leg &leg_of(double r1)
+    {
+        if (leg_.r1 != r1 || leg_.clear == 0) {
+            const Spread &spread = request_.limits.spread;
+            leg_.r1 = r1;
+            leg_.up = 1 + spread.tolerance;
+            leg_.down = 1 - spread.tolerance;
+            leg_.current = spread.vref_max / (r1 * leg_.down) + spread.iadj_max;
+            leg_.up_d = static_cast<double>(leg_.up);
+            leg_.down_d = static_cast<double>(leg_.down);
+            leg_.current_d = static_cast<double>(leg_.current);
+            leg_.clear = *request_.limits.rating_w * (1 - 1e-6);
+        }
+        return leg_;
+    }
+
+    // most_power's figure for a lower-leg resistor, in double.
+    double rough_most_power(const std::array<double, entry_count> &values, std::size_t resistor,
+                            const Leg &leg) const
+    {
+        const std::size_t slot = resistor - 1;
+        const double g_low = 1 / (values[resistor] * leg.up_d), g_high = 1 / (values[resistor] * leg.down_d);
+        double most = 0;
+        for (const SwitchCode code : codes_) {
+            const unsigned slots = slots_of(code);
+            if (!(slots & (1U << slot)))
+                continue;
+            double h = 0;
+            for (std::size_t s = 0; s < lower_count; ++s) {
+                if ((slots & (1U << s)) && s != slot)
+                    h += 1 / (values[s + 1] * leg.up_d);
+            }
+            const auto share = [&](double g) { return g / ((g + h) * (g + h)); };
+            double f = std::max(share(g_low), share(g_high));
+            if (h > g_low && h < g_high)
+                f = 1 / (4 * h);
+            most = std::max(most, leg.current_d * leg.current_d * f);
+        }
+        return most;
     }
 
     const SearchRequest &request_;
@@ -953,6 +1006,7 @@ private:
     std::optional<std::chrono::steady_clock::time_point> deadline_;
     double open_bound_ = infinite;         // least bound of the parts left when stopped
     double least_power_ = infinite;        // W: the least a rejected set needed
+    Leg leg_;
     int least_distinct_ = std::numeric_limits<int>::max();
 };
 
