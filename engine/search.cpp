@@ -19,6 +19,12 @@ constexpr std::size_t lower_count = 1 + switch_count;  // R2, RA..RD
 // under (100 + |e|) * 1e-15 percentage points; the slack is far above that.
 double slack(double error_pct) noexcept { return 1e-9 + 1e-12 * std::fabs(error_pct); }
 
+// How far a window on a leg's conductance is widened for the roundings: the window itself and
+// the sums it is tested on are worked out in extended precision, a part in 10^19, and the
+// error window it comes from already carries the slack above. A part in 10^12 is far above
+// both and still narrow enough that, among ten thousand values, few sets fall inside it.
+constexpr double conductance_margin = 1e-12;
+
 // The pair table holds n (n + 1) / 2 entries: up to E192's 961 values in the range, about
 // 17 MB. A longer stock list is searched level by level, as other codes are.
 constexpr std::size_t max_paired_values = 1024;
@@ -29,6 +35,17 @@ constexpr std::uint64_t poll_interval = 4096;
 constexpr double infinite = std::numeric_limits<double>::infinity();
 
 using Lower = LowerLeg;
+
+// The least |error| any output can have for a target: that of the doubles next to it. The
+// error rises with the output, so no double further away comes closer.
+double error_floor(extended target) noexcept
+{
+    const double near = static_cast<double>(target);
+    double least = infinite;
+    for (const double v : {std::nextafter(near, -infinite), near, std::nextafter(near, infinite)})
+        least = std::min(least, std::fabs(error_pct(v, target)));
+    return least;
+}
 
 // Set counts stop at the largest 64-bit number: a long stock list searched five deep can
 // hold more sets than that.
@@ -257,8 +274,21 @@ public:
         hints_.assign(slots_.size(), request.values.size() / 2);
         lowest_ = request.values.front().ohm;
         highest_ = request.values.back().ohm;
-        if (last_two_together() && request.values.size() <= max_paired_values)
+        group_ = trailing_group();
+        if (group_ == 2 && request.values.size() <= max_paired_values)
             build_pairs();
+        if (!pairs_.empty() || group_ < 2) {
+            group_ = 0;
+        } else {
+            for (std::size_t level = slots_.size() - group_; level < slots_.size(); ++level)
+                group_slots_.push_back(slots_[level]);
+            for (const Value &v : request.values)
+                conductances_.push_back(1 / extended(v.ohm));
+        }
+        for (const Target &t : targets_) {
+            floors_.push_back(error_floor(t.vout));
+            floor_ = std::max(floor_, floors_.back());
+        }
         if (request.control.time_limit_s)
             deadline_ = std::chrono::steady_clock::now() +
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -301,6 +331,11 @@ public:
         double refuted = 0;  // no set within the limits has a worst error at or below it
         double cap = first > 0 ? first / 64 : infinite;
         for (;;) {
+            if (cap < floor_) {  // no output comes closer than the floor: nothing to look at
+                refuted = cap;
+                cap = cap * 2 < first ? cap * 2 : infinite;
+                continue;
+            }
             kept_.clear();
             have_best_ = false;
             examined_ = pruned_ = 0;
@@ -537,7 +572,6 @@ private:
         // conductance, which the output's least bound caps; any set still of interest has
         // its error within the kept sets' worst.
         const Leg &leg = leg_of(r1_);
-        const extended up = leg.up, down = leg.down, current = leg.current;
         const double admitted = worst_admitted();
         const double floor_error = admitted < infinite ? -(admitted + slack(admitted)) : -infinite;
         // The same figures in double first: far below the rating, a slot cannot bind, and
@@ -567,26 +601,7 @@ private:
             const extended vout = targets_[t].vout * (1 + extended(low) / 100);
             if (!(vout > reference_voltage))
                 return false;
-            const extended g_max = 1 / (r1_ * (vout / reference_voltage - 1));
-            for (std::size_t s = 0; s < lower_count; ++s) {
-                if (!(slots & (1U << s)) || chosen[s] == 0)
-                    continue;
-                const extended g = 1 / extended(chosen[s]);
-                const extended rest = g_max > g ? (g_max - g) / up : extended(0);
-                extended most = 0;
-                for (const extended end : {g / up, g / down}) {
-                    const extended p = current * current * end / ((end + rest) * (end + rest));
-                    if (p > most)
-                        most = p;
-                }
-                const double p = static_cast<double>(most * (1 - extended(1) / 1e9));
-                if (p > *limits.rating_w) {
-                    if (!have_best_)
-                        least_power_ = std::min(least_power_, p);
-                    return true;
-                }
-            }
-            return false;
+            return over_rating(chosen, t, 1 / (r1_ * (vout / reference_voltage - 1)));
         };
         if (affected) {
             for (const std::size_t t : *affected) {
@@ -597,6 +612,55 @@ private:
             for (std::size_t t = 0; t < targets_.size(); ++t) {
                 if (check(t))
                     return true;
+            }
+        }
+        return false;
+    }
+
+    // Whether a resistor chosen in target t's leg burns more than the rating in every set whose
+    // leg conductance is at most g_max.
+    bool leg_hopeless(const Lower &chosen, std::size_t t, extended g_max)
+    {
+        const Leg &leg = leg_of(r1_);
+        const unsigned slots = slots_of(targets_[t].code);
+        // In double first, as at the levels: far below the rating no resistor binds.
+        const double g_max_d = static_cast<double>(g_max);
+        bool exact_needed = false;
+        for (std::size_t s = 0; s < lower_count && !exact_needed; ++s) {
+            if (!(slots & (1U << s)) || chosen[s] == 0)
+                continue;
+            const double g = 1 / chosen[s];
+            const double rest = g_max_d > g ? (g_max_d - g) / leg.up_d : 0;
+            for (const double end : {g / leg.up_d, g / leg.down_d}) {
+                if (!(leg.current_d * leg.current_d * end / ((end + rest) * (end + rest)) < leg.clear))
+                    exact_needed = true;
+            }
+        }
+        return exact_needed && over_rating(chosen, t, g_max);
+    }
+
+    // The same, exactly: each resistor chosen in the leg at the spread's point that heats it
+    // least for a leg of conductance g_max.
+    bool over_rating(const Lower &chosen, std::size_t t, extended g_max)
+    {
+        const Leg &leg = leg_of(r1_);
+        const unsigned slots = slots_of(targets_[t].code);
+        for (std::size_t s = 0; s < lower_count; ++s) {
+            if (!(slots & (1U << s)) || chosen[s] == 0)
+                continue;
+            const extended g = 1 / extended(chosen[s]);
+            const extended rest = g_max > g ? (g_max - g) / leg.up : extended(0);
+            extended most = 0;
+            for (const extended end : {g / leg.up, g / leg.down}) {
+                const extended p = leg.current * leg.current * end / ((end + rest) * (end + rest));
+                if (p > most)
+                    most = p;
+            }
+            const double p = static_cast<double>(most * (1 - extended(1) / 1e9));
+            if (p > *request_.limits.rating_w) {
+                if (!have_best_)
+                    least_power_ = std::min(least_power_, p);
+                return true;
             }
         }
         return false;
@@ -723,6 +787,12 @@ private:
                 open_bound_ = std::min(open_bound_, worst);
             return;
         }
+        if (group_ != 0 && level + group_ == slots_.size()) {
+            group_level(chosen, bounds);
+            if (done())
+                open_bound_ = std::min(open_bound_, worst);
+            return;
+        }
         auto nodes = children(level, chosen, bounds);
         if (done()) {  // the scan may have ended early: the node's own bound stands for it
             open_bound_ = std::min(open_bound_, worst);
@@ -748,20 +818,21 @@ private:
         chosen[slot] = 0;
     }
 
-    // Whether the last two resistors sit in the same codes: then every output that depends on
-    // them depends on the two through their conductances' sum alone (up to the rounding), and
-    // the last two levels are searched as one over the pairs sorted by that sum.
-    bool last_two_together() const
+    // How many of the last resistors searched sit in exactly the same codes (0 for fewer than
+    // two): every output that depends on them depends on them through the sum of their
+    // conductances alone, up to the rounding, so they are searched together as one group.
+    std::size_t trailing_group() const
     {
-        if (slots_.size() < 2)
-            return false;
-        const unsigned p = 1U << slots_[slots_.size() - 2], q = 1U << slots_.back();
-        for (const Target &t : targets_) {
-            const unsigned slots = slots_of(t.code);
-            if (((slots & p) != 0) != ((slots & q) != 0))
-                return false;
-        }
-        return true;
+        const auto codes_of = [&](std::size_t slot) {
+            unsigned in = 0;  // bit t: target t's code holds the slot
+            for (std::size_t t = 0; t < targets_.size(); ++t)
+                in |= (slots_of(targets_[t].code) >> slot & 1U) << t;
+            return in;
+        };
+        std::size_t k = 0;
+        while (k < slots_.size() && codes_of(slots_[slots_.size() - 1 - k]) == codes_of(slots_.back()))
+            ++k;
+        return k >= 2 ? k : 0;
     }
 
     void build_pairs()
@@ -831,8 +902,7 @@ private:
                 const extended r1 = r1_, vout = targets_[t].vout;
                 const extended high_radj = r1 * (vout * (1 + extended(limit) / 100) / reference_voltage - 1);
                 const extended low_radj = r1 * (vout * (1 - extended(limit) / 100) / reference_voltage - 1);
-                // The roundings of the leg move a conductance by under 1e-15 of itself.
-                const extended margin = extended(1) / 1e9;
+                const extended margin = conductance_margin;
                 lowest = std::max(lowest, (1 - margin) / high_radj - rest);
                 if (low_radj > 0)
                     highest = std::min(highest, (1 + margin) / low_radj - rest);
@@ -876,6 +946,284 @@ private:
             consider(chosen, node);
     }
 
+    // The window a group's conductance sum must lie in for a set below to rank before the last
+    // kept, as the pair level works it out, with the floors standing for the targets not yet
+    // decided. tie: no set below can beat the last kept on the worst error, the values to buy
+    // or the sum of squares, only on fewer distinct values or smaller ones.
+    struct Window {
+        bool empty = false;
+        bool tie = false;
+        double limit = infinite;  // %: the most |error| the group's targets may have
+        extended lowest = 0, highest = 0;
+    };
+
+    Window group_window(const Lower &chosen, const std::vector<Bound> &bounds, std::size_t level,
+                        double trial) const
+    {
+        Window w;
+        const auto k = static_cast<extended>(group_);
+        w.lowest = k * conductances_.back();
+        w.highest = k * conductances_.front();
+        double limit = worst_admitted();
+        double worst = 0, worst_exact = 0;
+        extended squares = 0, squares_exact = 0;  // in the order of the targets, as a set sums them
+        for (std::size_t t = 0; t < targets_.size(); ++t) {
+            const double e = decided(t, level) ? std::fabs(bounds[t].low) : floors_[t];
+            worst = std::max(worst, e);
+            squares += static_cast<extended>(e) * e;
+            if (decided(t, level)) {
+                worst_exact = std::max(worst_exact, e);
+                squares_exact += static_cast<extended>(e) * e;
+            }
+        }
+        const int outside = counts(chosen).outside;  // the rest only adds to it
+        if (worst > limit) {
+            w.empty = true;
+            return w;
+        }
+        if (have_best_ && worst >= best_.score.worst) {
+            if (outside > best_.score.outside || (outside == best_.score.outside && squares > best_.score.squares)) {
+                w.empty = true;
+                return w;
+            }
+            if (outside == best_.score.outside) {
+                w.tie = squares >= best_.score.squares;
+                const extended room = best_.score.squares * (1 + extended(1) / 1e12) - squares_exact;
+                limit = std::min(limit, static_cast<double>(square_root(room)));
+            }
+        }
+        w.limit = limit;
+        limit = std::min(limit, trial);
+        if (limit == infinite)
+            return w;
+        for (const std::size_t t : group_targets_) {
+            if (floors_[t] > limit) {
+                w.empty = true;
+                return w;
+            }
+        }
+        limit += slack(limit);
+        for (std::size_t t = 0; t < targets_.size(); ++t) {
+            if (decided(t, level))
+                continue;
+            extended rest = 0;  // the rest of the target's leg, as conductance
+            const unsigned slots = slots_of(targets_[t].code);
+            for (std::size_t s = 0; s < lower_count; ++s) {
+                if ((slots & (1U << s)) && !in_group(s))
+                    rest += 1 / extended(chosen[s]);
+            }
+            const extended r1 = r1_, vout = targets_[t].vout;
+            const extended high_radj = r1 * (vout * (1 + extended(limit) / 100) / reference_voltage - 1);
+            const extended low_radj = r1 * (vout * (1 - extended(limit) / 100) / reference_voltage - 1);
+            const extended margin = conductance_margin;
+            w.lowest = std::max(w.lowest, (1 - margin) / high_radj - rest);
+            if (low_radj > 0)
+                w.highest = std::min(w.highest, (1 + margin) / low_radj - rest);
+        }
+        w.empty = w.highest < w.lowest;
+        return w;
+    }
+
+    bool in_group(std::size_t slot) const
+    {
+        return std::find(group_slots_.begin(), group_slots_.end(), slot) != group_slots_.end();
+    }
+
+    // The group's resistors as one level. Their values are walked as a multiset, smallest
+    // first (largest conductance first): with m of them left and r of the sum, the next is
+    // at least r / m in conductance and no more than the one before, and the last lies in
+    // what the window leaves. Each ordering of a multiset is a set of its own that may round
+    // differently, so every one is scored. Without a window yet (no set kept, no cap) the
+    // walk runs on trial windows, each 16 times wider, until one holds the sets asked for.
+    void group_level(Lower &chosen, const std::vector<Bound> &bounds)
+    {
+        const std::size_t level = slots_.size() - group_;
+        group_node_ = Node{0, 0, 0, 0, bounds};
+        group_targets_.clear();
+        double trial = 1e-6;  // %: the most |error| the group's targets have in this walk
+        for (std::size_t t = 0; t < targets_.size(); ++t) {
+            if (!decided(t, level)) {
+                group_targets_.push_back(t);
+                trial = std::max(trial, 2 * floors_[t]);
+            }
+        }
+        const std::uint64_t examined = examined_, pruned = pruned_;
+        for (;;) {
+            // A wider trial walks the narrower one's sets again: they are counted once.
+            examined_ = examined;
+            pruned_ = pruned;
+            tried_ = 0;
+            std::array<std::size_t, switch_count> picked{};
+            members(chosen, bounds, level, trial, 0, 0, 0, picked);
+            if (done())
+                break;
+            const Window w = group_window(chosen, bounds, level, infinite);
+            if (w.empty || w.limit <= trial) {  // the trial held every set that can still rank
+                const std::uint64_t all = subtree_[level];
+                pruned_ = plus(pruned_, all > tried_ ? all - tried_ : 0);
+                break;
+            }
+            trial = trial < 1e6 ? trial * 16 : infinite;
+        }
+        for (const std::size_t s : group_slots_)
+            chosen[s] = 0;
+    }
+
+    // Member j of the group, after the first j (picked, by index) whose conductances sum to sum.
+    void members(Lower &chosen, const std::vector<Bound> &bounds, std::size_t level, double trial,
+                 std::size_t j, std::size_t from, extended sum, std::array<std::size_t, switch_count> &picked)
+    {
+        const Window w = group_window(chosen, bounds, level, trial);
+        if (w.empty)
+            return;
+        const std::size_t left = group_ - j;
+        const extended least = conductances_.back();
+        const extended high = w.highest - sum - static_cast<extended>(left - 1) * least;
+        const extended low = (w.lowest - sum) / static_cast<extended>(left);
+        // Conductances fall with the index: from the first at most high to the last at least low.
+        const auto after = [&](const auto &above) {
+            return static_cast<std::size_t>(
+                std::partition_point(conductances_.begin(), conductances_.end(), above) - conductances_.begin());
+        };
+        const std::size_t begin = std::max(from, after([&](const extended &g) { return g > high; }));
+        const std::size_t end = after([&](const extended &g) { return g >= low; });
+        if (begin >= end)
+            return;
+        // Where the values so far already reach the most distinct values a set below may have,
+        // the rest can only repeat them.
+        const int distinct = counts(chosen).distinct;
+        const int allowed = distinct_allowed(chosen, j, picked, w.tie);
+        if (distinct > allowed)
+            return;
+        const bool only_repeats = distinct == allowed;
+        if (only_repeats && request_.limits.max_distinct && distinct >= *request_.limits.max_distinct)
+            least_distinct_ = std::min(least_distinct_, distinct + 1);  // one new value, the nearest miss
+        const std::size_t slot = group_slots_[j];
+        const auto visit = [&](std::size_t i) {
+            poll();
+            if (done())
+                return false;
+            picked[j] = i;
+            chosen[slot] = request_.values[i].ohm;
+            const int now = counts(chosen).distinct;
+            if (request_.limits.max_distinct && now > *request_.limits.max_distinct)
+                least_distinct_ = std::min(least_distinct_, now);
+            if (now <= distinct_allowed(chosen, j + 1, picked, w.tie) && !group_power_hopeless(chosen, w, sum, left, i)) {
+                if (left == 1)
+                    orderings(chosen, picked);
+                else
+                    members(chosen, bounds, level, trial, j + 1, i, sum + conductances_[i], picked);
+            }
+            chosen[slot] = 0;
+            return !done();
+        };
+        if (only_repeats) {
+            for (const std::size_t i : present(chosen)) {
+                if (i >= begin && i < end && !visit(i))
+                    return;
+            }
+            return;
+        }
+        for (std::size_t i = begin; i < end; ++i) {
+            if (!visit(i))
+                return;
+        }
+    }
+
+    // Whether a resistor chosen burns more than the rating in every set below, with member
+    // index i just chosen after others summing to sum and left - 1 still to come, none larger
+    // in conductance than it.
+    bool group_power_hopeless(const Lower &chosen, const Window &w, extended sum, std::size_t left, std::size_t i)
+    {
+        if (!request_.limits.rating_w)
+            return false;
+        const extended most = sum + conductances_[i] * static_cast<extended>(left);
+        const extended group = (most < w.highest ? most : w.highest) * (1 + extended(conductance_margin));
+        for (const std::size_t t : group_targets_) {
+            extended rest = 0;
+            const unsigned slots = slots_of(targets_[t].code);
+            for (std::size_t s = 0; s < lower_count; ++s) {
+                if ((slots & (1U << s)) && !in_group(s))
+                    rest += 1 / extended(chosen[s]);
+            }
+            if (leg_hopeless(chosen, t, rest + group))
+                return true;
+        }
+        return false;
+    }
+
+    // The indices of the values already in the set (R1, the chosen and the locked ones) that
+    // the values hold, in increasing order.
+    std::vector<std::size_t> present(const Lower &chosen) const
+    {
+        const auto &values = request_.values;
+        std::vector<std::size_t> out;
+        const auto add = [&](double ohm) {
+            const auto it = std::lower_bound(values.begin(), values.end(), ohm,
+                                             [](const Value &v, double x) { return v.ohm < x; });
+            if (it != values.end() && it->ohm == ohm)
+                out.push_back(static_cast<std::size_t>(it - values.begin()));
+        };
+        add(r1_);
+        for (const double ohm : chosen) {
+            if (ohm != 0)
+                add(ohm);
+        }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
+
+    // The most distinct values a set below may have, with the first j of the group chosen (in
+    // picked): the cap on them, and where only a tie with the last kept is left (tie), as
+    // many as it has if the values can still come out smaller than its own, else fewer.
+    int distinct_allowed(const Lower &chosen, std::size_t j, const std::array<std::size_t, switch_count> &picked,
+                         bool tie) const
+    {
+        int allowed = request_.limits.max_distinct ? *request_.limits.max_distinct
+                                                   : std::numeric_limits<int>::max();
+        if (!tie)
+            return allowed;
+        // A multiset's smallest ordering is its increasing one, as the members are picked;
+        // a member not chosen yet is at least the last one chosen.
+        const auto &best = best_.values;
+        int order = r1_ < best[0] ? -1 : r1_ > best[0] ? 1 : 0;
+        for (std::size_t s = 0; s < lower_count && order == 0; ++s) {
+            if (chosen[s] != 0 || !in_group(s)) {
+                order = chosen[s] < best[s + 1] ? -1 : chosen[s] > best[s + 1] ? 1 : 0;
+                continue;
+            }
+            const double v = j > 0 ? request_.values[picked[j - 1]].ohm : 0;
+            order = v > best[s + 1] ? 1 : -1;  // equal: the rest may still come out smaller
+        }
+        // The last kept itself is let through, so that a walk that finds it again scores it.
+        return std::min(allowed, order <= 0 ? best_.score.distinct : best_.score.distinct - 1);
+    }
+
+    // Every distinct ordering of the multiset picked over the group's resistors, each scored.
+    void orderings(Lower &chosen, const std::array<std::size_t, switch_count> &picked)
+    {
+        std::array<std::size_t, switch_count> order = picked;  // increasing, as picked
+        do {
+            poll();
+            ++tried_;
+            for (std::size_t m = 0; m < group_; ++m)
+                chosen[group_slots_[m]] = request_.values[order[m]].ohm;
+            Node node = group_node_;
+            node.index = order[group_ - 1];
+            for (const std::size_t t : group_targets_)
+                node.bounds[t] = bound_of(t, chosen, slots_.size());
+            judge(node, slots_.size());
+            node.outside = counts(chosen).outside;
+            if (hopeless(node))
+                pruned_ = plus(pruned_, 1);
+            else
+                consider(chosen, node);
+        } while (!done() && std::next_permutation(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(group_)));
+        for (std::size_t m = 0; m < group_; ++m)
+            chosen[group_slots_[m]] = request_.values[picked[m]].ohm;
+    }
+
     void consider(const Lower &chosen, const Node &node)
     {
         ++examined_;
@@ -892,6 +1240,11 @@ private:
         r.score.outside = c.outside;
         if ((have_best_ && !before(r, best_)) || r.score.worst > cap_)
             return;
+        // A trial window wider than the last walks its sets again.
+        for (const Ranked &k : kept_) {
+            if (k.values == r.values)
+                return;
+        }
         if (!within_limits(r))
             return;
         halted_ = halt_at_first_;
@@ -991,6 +1344,14 @@ private:
         std::uint32_t first, second;  // value indices, first <= second
     };
     std::vector<Pair> pairs_;             // sorted by conductance; empty unless the last two go together
+    std::size_t group_ = 0;                // the last resistors searched together as a group, or 0
+    std::vector<std::size_t> group_slots_; // their slots, in order
+    std::vector<std::size_t> group_targets_;  // the targets they are in
+    std::vector<extended> conductances_;   // 1 / each value, for a group
+    Node group_node_{};                    // the bounds where the group starts
+    std::uint64_t tried_ = 0;              // orderings a group's walk scored or ruled out
+    std::vector<double> floors_;           // %: per target, the least |error| any output has
+    double floor_ = 0;                     // %: the largest of them, a bound on every set
     double lowest_ = 0, highest_ = 0;
     double r1_ = 0;
     Lower locked_{};                       // locked values in place, 0 elsewhere

@@ -21,9 +21,13 @@
 // resistor at the smallest and at the largest value, and scanning one resistor upwards, once
 // that least output is too high for a target, no larger value can do better. The arithmetic
 // rounds at each step; the bounds allow for that with a margin far above its last bits.
-// Where the last two resistors sit in the same codes, the outputs depend on the two through
-// the sum of their conductances, so the pairs are sorted by it once and only those whose sum
-// lies in the window a better set needs are scored.
+// Where the last resistors sit in exactly the same codes, the outputs depend on them through
+// the sum of their conductances: two are searched over their pairs sorted by it once (up to
+// 1024 values), more or a longer list as a multiset walked on the sorted values, each next
+// value bounded by what is left of the window a better set needs. Each target's output has a
+// floor, the least error of the doubles next to it; once no set below can do better than
+// the last kept on the worst error and the sum of squares, only fewer distinct values or
+// smaller ones can win, and the walk takes only those.
 //
 // A search given a time limit (or stopped) returns the best sets found so far with a lower
 // bound on the worst error of any set within the limits: the least bound of the parts of the

@@ -307,6 +307,30 @@ void TestSearch::sameAsBruteForce_data()
         << Case{{{0, 12}, {1, 9}, {14, 5}}, 240, 10, shelf};
     QTest::newRow("stock, C and D together in two codes, R1 searched")
         << Case{{{0, 9}, {12, 5}, {13, 4}}, std::nullopt, 2, shelf};
+    // Groups of three and four only ever closed together: 1/2200 is 4 x 1/8800, 2/6600 +
+    // 2/13200, 1/4400 + 3/13200, 2/5500 + 2/22000 and more, so many sets tie to the last bit
+    // and the distinct values, then the values, decide among them.
+    const Values rational = stock({"1100", "2200", "3300", "4400", "5500", "6600", "8800", "9900",
+                                   "13200", "22000", "26400"});
+    const Case group_of_four{{{0, 13.75}, {15, 7.5}}, 220, 10, rational};
+    QTest::newRow("a group of four, exact ties") << group_of_four;
+    QTest::newRow("a group of three, D unused, exact ties")
+        << Case{{{0, 13.75}, {7, 7.5}}, 220, 10, rational};
+    QTest::newRow("a group of three beside a step of its own")
+        << Case{{{0, 13.75}, {1, 11}, {15, 7.5}}, 220, 10, rational};
+    QTest::newRow("two groups: A and B together, C and D together")
+        << Case{{{0, 13.75}, {3, 11}, {15, 7.5}}, 220, 10, rational};
+    QTest::newRow("a group of four, R1 searched")
+        << Case{{{0, 7.5}, {15, 3.75}}, std::nullopt, 2,
+                stock({"220", "1100", "2200", "3300", "4400", "6600", "8800", "13200", "22000"})};
+    QTest::newRow("a group of four, RB locked inside it")
+        << with(group_of_four, [](Case &c) { c.locked[2] = 6600; });
+    QTest::newRow("a group of four, at most three values")
+        << with(group_of_four, [](Case &c) { c.max_distinct = 3; });
+    QTest::newRow("a group of four, the six best")
+        << with(group_of_four, [](Case &c) { c.alternatives = 6; });
+    QTest::newRow("a group of four, values on hand first")
+        << with(group_of_four, [](Case &c) { c.preferred = {220, 2200, 6600, 13200}; });
     QTest::newRow("stock: the exact answer, R2 = R1")
         << Case{{{0, 2.5}, {1, 1.875}}, std::nullopt, 1, stock({"100", "200", "300", "47.5"})};
 
@@ -567,6 +591,10 @@ void TestSearch::boundWhenStopped_data()
     QTest::newRow("stopped at the first report") << e96 << false;
     QTest::newRow("stopped, 0.25 W over a 1 % spread")
         << with(e96, [](Case &c) { c.rating_w = 0.25; c.tolerance = 0.01; }) << false;
+    // Stopped inside the walk of four resistors searched together.
+    const Case together{{{0, 13.75}, {15, extended(33) / 10}}, 220, 10, series_values(Series::E192)};
+    QTest::newRow("a group of four, no time at all") << together << true;
+    QTest::newRow("a group of four, stopped at the first report") << together << false;
 }
 
 void TestSearch::boundWhenStopped()
