@@ -266,6 +266,7 @@ public:
         }
         for (const Target &t : targets_)
             codes_.push_back(t.code);
+        group_last();
         const std::uint64_t n = request.values.size();
         subtree_.assign(slots_.size() + 1, 1);
         for (std::size_t level = slots_.size(); level-- > 0;)
@@ -818,19 +819,43 @@ private:
         chosen[slot] = 0;
     }
 
+    // Bit t set: target t's code holds the slot.
+    unsigned targets_of(std::size_t slot) const
+    {
+        unsigned in = 0;
+        for (std::size_t t = 0; t < targets_.size(); ++t)
+            in |= (slots_of(targets_[t].code) >> slot & 1U) << t;
+        return in;
+    }
+
+    // The largest set of resistors that sit in exactly the same codes (the later one where two
+    // are as large) is searched last, so that it can be searched as one group.
+    void group_last()
+    {
+        std::size_t best = slots_.size(), size = 1;
+        for (std::size_t k = 0; k < slots_.size(); ++k) {
+            std::size_t same = 0;
+            for (const std::size_t s : slots_)
+                same += targets_of(s) == targets_of(slots_[k]) ? 1 : 0;
+            if (same >= 2 && same >= size) {
+                best = k;
+                size = same;
+            }
+        }
+        if (best == slots_.size())
+            return;
+        const unsigned in = targets_of(slots_[best]);
+        std::stable_partition(slots_.begin(), slots_.end(),
+                              [&](std::size_t s) { return targets_of(s) != in; });
+    }
+
     // How many of the last resistors searched sit in exactly the same codes (0 for fewer than
     // two): every output that depends on them depends on them through the sum of their
     // conductances alone, up to the rounding, so they are searched together as one group.
     std::size_t trailing_group() const
     {
-        const auto codes_of = [&](std::size_t slot) {
-            unsigned in = 0;  // bit t: target t's code holds the slot
-            for (std::size_t t = 0; t < targets_.size(); ++t)
-                in |= (slots_of(targets_[t].code) >> slot & 1U) << t;
-            return in;
-        };
         std::size_t k = 0;
-        while (k < slots_.size() && codes_of(slots_[slots_.size() - 1 - k]) == codes_of(slots_.back()))
+        while (k < slots_.size() && targets_of(slots_[slots_.size() - 1 - k]) == targets_of(slots_.back()))
             ++k;
         return k >= 2 ? k : 0;
     }

@@ -318,6 +318,8 @@ void TestSearch::sameAsBruteForce_data()
         << Case{{{0, 13.75}, {7, 7.5}}, 220, 10, rational};
     QTest::newRow("a group of three beside a step of its own")
         << Case{{{0, 13.75}, {1, 11}, {15, 7.5}}, 220, 10, rational};
+    QTest::newRow("a group of three before a resistor of its own")
+        << Case{{{0, 13.75}, {7, 7.5}, {15, 5}}, 220, 10, rational};
     QTest::newRow("two groups: A and B together, C and D together")
         << Case{{{0, 13.75}, {3, 11}, {15, 7.5}}, 220, 10, rational};
     QTest::newRow("a group of four, R1 searched")
