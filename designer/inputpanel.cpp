@@ -126,7 +126,7 @@ constexpr int fixed_r1 = 0;
 // Each field's access key, a letter of its label. It belongs to the window's layout, where two
 // keys must differ, not to the setting.
 // Unique within each group of the window that is seen at once: the always-open inputs with
-// the results beside them (tabs P, U, L, Y, check boxes C, W), the Board group, the Boards group;
+// the results beside them (tabs P, L, Y, check boxes C, W), the Board group, the Boards group;
 // none takes a menu's letter (F, E, D, H).
 constexpr std::pair<std::string_view, char> access_keys[] = {
     {"vout", 'N'},       {"steps", 't'},      {"mode", 'a'},        {"series", 'S'},

@@ -4,6 +4,7 @@
 #include "helpdialogs.h"
 #include "inputpanel.h"
 #include "fold.h"
+#include "lazypage.h"
 #include "partslist.h"
 #include "stepspane.h"
 #include "report.h"
@@ -143,20 +144,31 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     left_layout->addWidget(design_button_);
 
     plot_ = new PlotWidget;
-    values_ = new ResultModel(this);
     steps_ = new ResultModel(this);
     plot_table_ = new ResultModel(this);
-    values_view_ = table_view(values_, tr("Values"));
     steps_pane_ = new StepsPane(steps_);
     steps_view_ = steps_pane_->view();
-    plot_view_ = table_view(plot_table_, tr("Plot data"));
+    // The tabs behind the steps are made when first opened, with the results shown by then.
+    plot_page_ = new LazyPage([this] {
+        QTableView *view = table_view(plot_table_, tr("Plot data"));
+        view->addAction(copy_action_);
+        view->resizeColumnsToContents();
+        return view;
+    });
+    safety_page_ = new LazyPage([this] {
+        auto *safety = new SafetyView;
+        for (QTableView *view : safety->views())
+            view->addAction(copy_action_);
+        if (analysis_)
+            safety->setAnalysis(*analysis_, all_codes_->isChecked());
+        safety->setStale(stale_);
+        return safety;
+    });
     tabs_ = new QTabWidget;
     // Letters apart from the inputs' beside them (see the inputs' table of keys).
     tabs_->addTab(steps_pane_, tr("Ste&ps"));
-    tabs_->addTab(values_view_, tr("Val&ues"));
-    tabs_->addTab(plot_view_, tr("P&lot data"));
-    safety_ = new SafetyView;
-    tabs_->addTab(safety_, tr("Safet&y"));
+    tabs_->addTab(plot_page_, tr("P&lot data"));
+    tabs_->addTab(safety_page_, tr("Safet&y"));
     all_codes_ = new QCheckBox(tr("Show all %1 &codes").arg(core::switch_states));
     percent_ = new QCheckBox(tr("Sho&w errors in %"));
     percent_->setToolTip(tr("The plot shows each code's error from its target, where every band is visible"));
@@ -308,8 +320,8 @@ void MainWindow::createActions()
     edit->addAction(undo);
     edit->addAction(redo);
     edit->addSeparator();
-    QAction *copy = edit->addAction(tr("&Copy rows"), QKeySequence::Copy, this, &MainWindow::copySelection);
-    for (QTableView *view : {values_view_, steps_view_, plot_view_, safety_->views()[0], safety_->views()[1], parts_->view()})
+    QAction *copy = copy_action_ = edit->addAction(tr("&Copy rows"), QKeySequence::Copy, this, &MainWindow::copySelection);
+    for (QTableView *view : {steps_view_, parts_->view()})
         view->addAction(copy);
     copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(copy);
@@ -732,13 +744,14 @@ void MainWindow::showResults()
     const auto &rows = all_codes_->isChecked() ? analysis_->all_codes : analysis_->rows;
     const auto &boards = analysis_->settings.monte_carlo;
     const PlotData plotted = plot_data(rows, boards ? boards->band_pct : std::nullopt, analysis_->vout_limit_v);
-    values_->setTable(values_table(*analysis_));
     steps_->setTable(steps_table(rows, *analysis_));
     plot_table_->setTable(plot_table(plotted));
     plot_->setData(plotted);
     parts_->setAnalysis(&*analysis_);
-    safety_->setAnalysis(*analysis_, all_codes_->isChecked());
-    for (QTableView *view : {values_view_, steps_view_, plot_view_})
+    if (SafetyView *safety = madeSafety())
+        safety->setAnalysis(*analysis_, all_codes_->isChecked());
+    steps_view_->resizeColumnsToContents();
+    if (auto *view = qobject_cast<QTableView *>(plot_page_->made()))
         view->resizeColumnsToContents();
     updateStale();
 }
@@ -748,9 +761,10 @@ void MainWindow::updateStale()
     const auto now = inputs_->settings();
     const auto *valid = std::get_if<core::DesignSettings>(&now);
     stale_ = analysis_ && !(valid && *valid == analysis_->settings);
-    for (ResultModel *model : {values_, steps_, plot_table_})
+    for (ResultModel *model : {steps_, plot_table_})
         model->setStale(stale_);
-    safety_->setStale(stale_);
+    if (SafetyView *safety = madeSafety())
+        safety->setStale(stale_);
     plot_->setStale(stale_);
     parts_->setStale(stale_);
     design_button_->setText(stale_ ? tr("Desi&gn: the inputs have changed") : tr("Desi&gn"));
@@ -764,20 +778,33 @@ void MainWindow::clearResults()
     calculator_action_->setEnabled(false);
     for (QAction *action : report_actions_)
         action->setEnabled(false);
-    for (ResultModel *model : {values_, steps_, plot_table_})
+    for (ResultModel *model : {steps_, plot_table_})
         model->setTable({});
     plot_->setData({});
     parts_->setAnalysis(nullptr);
-    safety_->clear();
+    if (SafetyView *safety = madeSafety())
+        safety->clear();
     updateStale();
     status_->setText(tr("Press Design to find the standard values."));
 }
 
 QTableView *MainWindow::currentView() const
 {
-    if (tabs_->currentWidget() == safety_)
-        return safety_->currentView();
-    return tabs_->currentWidget() == steps_pane_ ? steps_view_ : qobject_cast<QTableView *>(tabs_->currentWidget());
+    if (tabs_->currentWidget() == safety_page_)
+        return safetyView()->currentView();
+    if (tabs_->currentWidget() == plot_page_)
+        return qobject_cast<QTableView *>(plot_page_->contents());
+    return steps_view_;
+}
+
+SafetyView *MainWindow::safetyView() const
+{
+    return qobject_cast<SafetyView *>(safety_page_->contents());
+}
+
+SafetyView *MainWindow::madeSafety() const
+{
+    return qobject_cast<SafetyView *>(safety_page_->made());
 }
 
 void MainWindow::openInCalculator()
@@ -849,9 +876,10 @@ void MainWindow::exportTable(TableFormat format)
 {
     const bool as_json = format == TableFormat::json;
     const auto *model = results_of(currentView());
-    const QString what = currentView() == values_view_ ? QStringLiteral("values")
-                         : currentView() == steps_view_ ? QStringLiteral("steps")
-                                                        : QStringLiteral("plot-data");
+    const QString what = tabs_->currentWidget() == steps_pane_   ? QStringLiteral("steps")
+                         : tabs_->currentWidget() == plot_page_ ? QStringLiteral("plot-data")
+                         : currentView() == safetyView()->views()[1] ? QStringLiteral("transitions")
+                                                                      : QStringLiteral("faults");
     const QString path = chooseExport(tr("Export the table"), what, as_json ? QStringLiteral("json") : QStringLiteral("csv"),
                                       as_json ? tr("JSON (*.json)") : tr("CSV (*.csv)"));
     if (path.isEmpty())

@@ -27,6 +27,7 @@ class QUndoStack;
 namespace kavrel::designer {
 
 class Fold;
+class LazyPage;
 class InputPanel;
 class PartsList;
 class StepsPane;
@@ -57,12 +58,11 @@ public:
     Fold *boardsFold() const { return boards_fold_; }
     PlotWidget *plot() const { return plot_; }
     PartsList *parts() const { return parts_; }
-    ResultModel *valuesModel() const { return values_; }
     ResultModel *stepsModel() const { return steps_; }
     ResultModel *plotModel() const { return plot_table_; }
     QTableView *stepsView() const { return steps_view_; }
     StepsPane *stepsPane() const { return steps_pane_; }
-    SafetyView *safetyView() const { return safety_; }
+    SafetyView *safetyView() const;  // made now where its tab was not opened yet
     QAction *designAction() const { return design_action_; }
     QUndoStack *history() const { return undo_; }
     QAction *cancelAction() const { return cancel_action_; }
@@ -152,6 +152,7 @@ private:
     void clearResults();
     void setBusy(bool busy);
     QTableView *currentView() const;
+    SafetyView *madeSafety() const;  // nothing until its tab is first opened
 
     InputPanel *inputs_;
     Fold *search_fold_;
@@ -159,15 +160,13 @@ private:
     Fold *boards_fold_;
     PlotWidget *plot_;
     PartsList *parts_;
-    ResultModel *values_;
     ResultModel *steps_;
     ResultModel *plot_table_;
-    QTableView *values_view_;
     StepsPane *steps_pane_;
     QTableView *steps_view_;
-    QTableView *plot_view_;
+    LazyPage *plot_page_;    // a QTableView of plot_table_
+    LazyPage *safety_page_;  // a SafetyView
     QTabWidget *tabs_;
-    SafetyView *safety_;
     QCheckBox *all_codes_;
     QCheckBox *percent_;
     QPushButton *design_button_;
@@ -181,6 +180,7 @@ private:
     QAction *design_action_ = nullptr;
     QAction *cancel_action_ = nullptr;
     QAction *save_action_ = nullptr;
+    QAction *copy_action_ = nullptr;  // on every table, those made later too
     QAction *calculator_action_ = nullptr;
     QMenu *recent_menu_ = nullptr;
     QList<QAction *> report_actions_;  // want results to report

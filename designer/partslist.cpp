@@ -34,8 +34,9 @@ double most_power(const Analysis &a, core::Entry entry)
 
 ResultTable parts_table(const Analysis &a)
 {
-    ResultTable t{{"Part", "Value", "Ohms", "From", "Power (W)", "Qty"},
-                  {"part", "code", "ohm", "from", "p_max_w", "quantity"},
+    // The ideal last, in whole ohms as the values beside it: what each was rounded from.
+    ResultTable t{{"Part", "Value", "Ohms", "From", "Power (W)", "Qty", "Ideal"},
+                  {"part", "code", "ohm", "from", "p_max_w", "quantity", "ideal"},
                   {}};
     const std::string from = a.settings.stock ? "stock" : std::string(core::series_name(a.settings.series));
     const std::string rating = core::shortest(a.settings.rating_w);
@@ -50,7 +51,8 @@ ResultTable parts_table(const Analysis &a)
                           {v.text, core::shortest(v.chosen), true, false},
                           {from, from, false, false},
                           watts,
-                          {std::to_string(quantity), std::to_string(quantity), true, false}});
+                          {std::to_string(quantity), std::to_string(quantity), true, false},
+                          {core::fixed_text(static_cast<double>(v.ideal), 0), core::shortest(static_cast<double>(v.ideal)), true, false}});
     }
     return t;
 }

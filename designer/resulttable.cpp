@@ -26,40 +26,7 @@ Cell nothing()
     return {"", "", true, false};
 }
 
-// The power each designed value burns in the code where it burns most.
-double most_power(const Analysis &a, std::size_t entry)
-{
-    double most = 0;
-    for (const CodeRow &row : a.rows) {
-        const core::Load &l = row.step.load;
-        const double p = entry == 0   ? l.p_r1
-                         : entry == 1 ? l.p_r2
-                                      : l.p_extras[entry - 2].value_or(0);
-        most = std::max(most, p);
-    }
-    return most;
-}
-
 }  // namespace
-
-ResultTable values_table(const Analysis &a)
-{
-    ResultTable t{{"Value", "Ideal (ohm)", "Chosen (ohm)", "Written", "Most power (W)"},
-                  {"name", "ideal", "chosen", "code", "p_max_w"},
-                  {}};
-    for (const core::DesignedValue &v : a.design.values) {
-        const auto entry = static_cast<std::size_t>(v.entry);
-        Cell power = figure(most_power(a, entry), 4);
-        power.warning = most_power(a, entry) > a.settings.rating_w;
-        t.rows.push_back({text(std::string(core::name_of(v.entry))),
-                          figure(static_cast<double>(v.ideal), 2),
-                          {v.text, core::shortest(v.chosen), true, false},
-                          // As on a parts list or a shelf label: 4k7.
-                          text(core::value_code(v.chosen).value_or("")),
-                          power});
-    }
-    return t;
-}
 
 Cell step_cell(const core::StepColumn &column, const core::StepRow &row)
 {

@@ -24,7 +24,6 @@ struct ResultTable {
     std::vector<std::vector<Cell>> rows;
 };
 
-ResultTable values_table(const Analysis &analysis);
 // The code, its target and error, then the steps' columns the board shows, as kavrel-calc
 // steps writes them.
 ResultTable steps_table(const std::vector<CodeRow> &rows, const Analysis &analysis);

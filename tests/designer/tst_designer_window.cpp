@@ -6,6 +6,7 @@
 
 #include "designer/inputpanel.h"
 #include "designer/mainwindow.h"
+#include "designer/partslist.h"
 #include "designer/plotwidget.h"
 #include "designer/resultmodel.h"
 #include "designer/resulttable.h"
@@ -680,12 +681,16 @@ void TestDesignerWindow::startsFromDefaultsThatHold()
     QCOMPARE(f.window.inputs()->r1ModeField()->currentText(), QStringLiteral("Auto"));
     QVERIFY(f.design());
     QCOMPARE(f.window.analysis()->design.texts[0], std::string("120"));
-    // The values table writes each value as on a parts list too, beside its ohms.
-    const auto &values = f.window.valuesModel()->table();
+    // The parts list writes each value as on a parts list, beside its ohms and the ideal it
+    // was rounded from.
+    const auto &values = f.window.parts()->model()->table();
     const auto code = static_cast<std::size_t>(std::find(values.keys.begin(), values.keys.end(), "code") - values.keys.begin());
     QVERIFY(code < values.keys.size());
     QCOMPARE(values.rows[0][code].shown, std::string("120R"));
     QCOMPARE(values.rows[1][code].shown, std::string("1k2"));
+    const auto ideal = static_cast<std::size_t>(std::find(values.keys.begin(), values.keys.end(), "ideal") - values.keys.begin());
+    QVERIFY(ideal < values.keys.size());
+    QCOMPARE(values.rows[1][ideal].shown, kavrel::core::fixed_text(static_cast<double>(f.window.analysis()->design.values[1].ideal), 0));
     for (const auto &row : f.window.analysis()->rows) {
         for (const std::string &warning : row.step.warnings)
             QFAIL(warning.c_str());

@@ -186,11 +186,11 @@ void TestDesignerWork::staleResultsAreGreyed()
     Fixture f;
     QVERIFY(f.design());
     auto greyed = [&] {
-        return f.window.stale() && f.window.stepsModel()->stale() && f.window.valuesModel()->stale() &&
+        return f.window.stale() && f.window.stepsModel()->stale() && f.window.parts()->model()->stale() &&
                f.window.plot()->look().stale && f.window.designButton()->text().contains("changed");
     };
     auto clear = [&] {
-        return !f.window.stale() && !f.window.stepsModel()->stale() && !f.window.valuesModel()->stale() &&
+        return !f.window.stale() && !f.window.stepsModel()->stale() && !f.window.parts()->model()->stale() &&
                !f.window.plot()->look().stale && !f.window.designButton()->text().contains("changed");
     };
     QVERIFY(clear());
@@ -374,12 +374,12 @@ void TestDesignerWork::partsListCopiedAsText()
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     const QStringList lines = QApplication::clipboard()->text().split('\n');
     QCOMPARE(lines.size(), copied.size() + 2);  // the headings, the parts, the final line break
-    QCOMPARE(lines.first(), QString("Part\tValue\tOhms\tFrom\tPower (W)\tQty"));
+    QCOMPARE(lines.first(), QString("Part\tValue\tOhms\tFrom\tPower (W)\tQty\tIdeal"));
     const auto &values = f.window.analysis()->design.values;
     for (qsizetype k = 0; k < copied.size(); ++k) {
         const auto &v = values[static_cast<std::size_t>(copied[k])];
         const QStringList cells = lines[k + 1].split('\t');
-        QCOMPARE(cells.size(), 6);
+        QCOMPARE(cells.size(), 7);
         QCOMPARE(cells[0], QString::fromStdString(std::string(kavrel::core::name_of(v.entry))));
         QCOMPARE(cells[1], QString::fromStdString(kavrel::core::value_code(v.chosen).value_or(v.text)));
         QCOMPARE(cells[2], QString::fromStdString(v.text));
