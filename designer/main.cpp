@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QPrinter>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <array>
@@ -74,6 +76,9 @@ int main(int argc, char **argv)
         }
         return 0;
     }
+    // The image format plugins, which the first icon the window makes (the menu bar's) waits
+    // for, load on another core while the window is built.
+    QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
     designer::MainWindow window;
     window.show();
     // The icon is looked up in the icon theme and drawn from its SVG by a plugin: work the window

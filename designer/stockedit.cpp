@@ -41,6 +41,8 @@ StockEdit::StockEdit(QWidget *parent) : QPlainTextEdit(parent)
 
 void StockEdit::setText(const QString &text)
 {
+    if (text == toPlainText())
+        return;  // laying the document out again costs more than the comparison
     const QSignalBlocker quiet(this);
     setPlainText(text);
 }
