@@ -124,18 +124,17 @@ constexpr int stock_item = -1;
 constexpr int fixed_r1 = 0;
 
 // Each field's access key, a letter of its label. It belongs to the window's layout, where two
-// keys must differ, not to the setting.
-// Unique within each group of the window that is seen at once: the always-open inputs with
-// the results beside them (tabs P, L, Y, check boxes C, W), the Board group, the Boards group;
-// none takes a menu's letter (F, E, D, H).
+// keys must differ, not to the setting. With every group open: none is the letter of what acts
+// (menus F, E, D, H; tabs P, L, Y; check boxes C, W, X; buttons G, I; the Boards tick B), and
+// none is twice in one group; fields of different groups may share one, Alt then going to each.
 constexpr std::pair<std::string_view, char> access_keys[] = {
     {"vout", 'N'},       {"steps", 't'},      {"mode", 'a'},        {"series", 'S'},
     {"r1", '1'},         {"min_load_ma", 'M'}, {"search", 'x'},      {"stock", 'k'},
     {"tolerance_pct", 'o'}, {"vref", 'V'},    {"iadj_ua", 'j'},     {"rating_w", 'R'},
-    {"switch_ron", 'S'}, {"vin", 'V'},        {"load_ma", 'L'},     {"dropout_v", 'r'},
-    {"theta_ja", 'a'},   {"ta_c", 'b'},       {"tj_max_c", 'J'},    {"vdiff_max_v", 'i'},
-    {"tempco_ppm", 'c'}, {"temp", 't'},       {"boards", 'o'},      {"seed", 'S'},
-    {"distribution", 'i'}, {"band_pct", 'Y'},
+    {"switch_ron", 'S'}, {"vin", 'V'},        {"load_ma", 'o'},     {"dropout_v", 'r'},
+    {"theta_ja", 'a'},   {"ta_c", 'm'},       {"tj_max_c", 'J'},    {"vdiff_max_v", 'u'},
+    {"tempco_ppm", 'K'}, {"temp", 't'},       {"boards", 'o'},      {"seed", 'S'},
+    {"distribution", 't'}, {"band_pct", 'n'},
 };
 
 QString qs(std::string_view text)

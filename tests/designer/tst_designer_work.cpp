@@ -592,27 +592,31 @@ QChar mnemonic(const QString &text)
     return {};
 }
 
-// Every letter Alt can reach, in the menu bar, in each menu, and in each group of the window
-// that is seen at once: the inputs that are always open with the results beside them, the
-// Board group and the Boards group (each folds away). One letter twice in a group sends Alt
-// to the wrong field; a menu's letter anywhere takes Alt from the menu bar.
+// Every letter Alt can reach with every group of the window open, as a user who needs them
+// all meets them. A letter that acts (a menu, a button, a tick, a tab) is the only one of its
+// kind in the window: shared, Alt only moves the focus between the two and presses nothing.
+// A field's letter moves the focus to it, so it differs from every acting letter and from the
+// other fields of its group; fields of two groups may share one, Alt going to each in turn.
+// Each menu's items differ among themselves.
 void TestDesignerWork::mnemonicsUniquePerPanel()
 {
     Fixture f;
+    f.window.searchFold()->setFolded(false);
     f.window.boardFold()->setFolded(false);
     f.window.inputs()->boardsGroup()->setChecked(true);
-    QMap<QString, QMap<QChar, QString>> panels;
+    f.window.inputs()->seriesField()->setCurrentText("Stock");  // its field and button shown
+    QMap<QString, QMap<QChar, QString>> groups;
     QStringList clashes;
-    auto add = [&](const QString &panel, const QString &text) {
+    auto add = [&](const QString &group, const QString &text) {
         const QChar letter = mnemonic(text);
         if (letter.isNull())
             return;
-        if (panels[panel].contains(letter))
-            clashes << QStringLiteral("%1: %2 in \"%3\" and \"%4\"").arg(panel, letter, panels[panel][letter], text);
-        panels[panel][letter] = text;
+        if (groups[group].contains(letter))
+            clashes << QStringLiteral("%1: %2 in \"%3\" and \"%4\"").arg(group, letter, groups[group][letter], text);
+        groups[group][letter] = text;
     };
     for (QAction *title : f.window.menuBar()->actions()) {
-        add("menu bar", title->text());
+        add("acting", title->text());
         std::function<void(QMenu *)> walk = [&](QMenu *menu) {
             for (QAction *item : menu->actions()) {
                 add(title->text() + " menu" + (menu == title->menu() ? QString() : ", " + menu->title()), item->text());
@@ -622,39 +626,31 @@ void TestDesignerWork::mnemonicsUniquePerPanel()
         };
         walk(title->menu());
     }
-    QWidget *board = f.window.inputs()->boardGroup();
-    QWidget *boards = f.window.inputs()->boardsGroup();
-    auto panel_of = [&](QWidget *w) {
-        if (w == boards || boards->isAncestorOf(w))
-            return QStringLiteral("Boards");
-        if (w == board || board->isAncestorOf(w))
-            return QStringLiteral("Board");
-        return QStringLiteral("window");
-    };
-    int walked = 0;
+    int fields = 0;
     for (QWidget *w : f.window.findChildren<QWidget *>()) {
-        QString text;
-        if (auto *label = qobject_cast<QLabel *>(w); label && label->buddy())
-            text = label->text();
-        else if (auto *button = qobject_cast<QAbstractButton *>(w))
-            text = button->text();
-        else if (auto *group = qobject_cast<QGroupBox *>(w); group && group->isCheckable())
-            text = group->title();
-        else if (auto *tabs = qobject_cast<QTabBar *>(w)) {
+        if (!w->isVisibleTo(&f.window))
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(w); label && label->buddy()) {
+            auto *group = qobject_cast<QGroupBox *>(label->parentWidget());
+            add("fields of " + (group ? group->title() : QStringLiteral("the window")), label->text());
+            fields += !mnemonic(label->text()).isNull();
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            add("acting", button->text());
+        } else if (auto *box = qobject_cast<QGroupBox *>(w); box && box->isCheckable()) {
+            add("acting", box->title());
+        } else if (auto *tabs = qobject_cast<QTabBar *>(w)) {
             for (int k = 0; k < tabs->count(); ++k)
-                add("window", tabs->tabText(k));
-        }
-        if (!mnemonic(text).isNull()) {
-            add(panel_of(w), text);
-            ++walked;
+                add("acting", tabs->tabText(k));
         }
     }
-    QVERIFY(walked > 25);  // the fields' labels were found, not just a button or two
-    for (const auto &panel : {QStringLiteral("window"), QStringLiteral("Board"), QStringLiteral("Boards")}) {
-        for (const QChar letter : panels["menu bar"].keys()) {
-            if (panels[panel].contains(letter))
-                clashes << QStringLiteral("%1: %2 in \"%3\" is the menu's \"%4\"")
-                               .arg(panel, letter, panels[panel][letter], panels["menu bar"][letter]);
+    QVERIFY(fields > 20);  // the fields' labels were found, not just a button or two
+    for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
+        if (!group.key().startsWith("fields of "))
+            continue;
+        for (auto letter = group->cbegin(); letter != group->cend(); ++letter) {
+            if (groups["acting"].contains(letter.key()))
+                clashes << QStringLiteral("%1: %2 in \"%3\" is also \"%4\"")
+                               .arg(group.key(), letter.key(), letter.value(), groups["acting"][letter.key()]);
         }
     }
     QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join('\n')));
