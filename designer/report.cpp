@@ -62,6 +62,33 @@ double text_width(const QString &s, double px = text_px, bool bold = false)
     return QFontMetricsF(font(px, bold)).horizontalAdvance(s) / 4;
 }
 
+// Each text in lines no wider than width, broken after a "; " where it can be, else at a space.
+QStringList wrapped(const QStringList &texts, double width)
+{
+    QStringList out;
+    for (const QString &t : texts) {
+        QString rest = t;
+        while (text_width(rest) > width) {
+            qsizetype cut = -1;
+            for (const QString &mark : {QStringLiteral("; "), QStringLiteral(" ")}) {
+                for (qsizetype at = rest.indexOf(mark); at > 0; at = rest.indexOf(mark, at + 1)) {
+                    if (text_width(rest.left(at + 1)) > width)
+                        break;
+                    cut = at + 1;
+                }
+                if (cut > 0)
+                    break;
+            }
+            if (cut <= 0)
+                break;  // one word wider than the page: left whole
+            out << rest.left(cut).trimmed();
+            rest = QStringLiteral("    ") + rest.mid(cut).trimmed();  // a carried line is indented
+        }
+        out << rest;
+    }
+    return out;
+}
+
 // A table drawn as text in columns sized to their contents; returns the height used.
 double draw_table(QPainter &p, const ResultTable &t, double x, double y, double width)
 {
@@ -160,38 +187,69 @@ QStringList title_block(const QString &design_path, const Analysis *analysis)
             QDate::currentDate().toString(Qt::ISODate)};
 }
 
+namespace {
+
+// The longest list of values the conditions write out whole; a longer one is cut with its count.
+constexpr std::size_t listed_values = 12;
+
+// One setting for people: its label, its value as the design file holds it, its unit:
+// "Vref min : typ : max 1.2 : 1.25 : 1.3 V", "Steps are cumulative", "Locked values RA=4700 ohm".
+QString condition(const core::Setting &row, const std::string &file_text)
+{
+    QString value = QString::fromStdString(file_text);
+    value.remove('"');
+    QStringList items;
+    if (value.startsWith('[') || value.startsWith('{'))
+        items = value.mid(1, value.size() - 2).split(',', Qt::SkipEmptyParts);
+    for (QString &item : items)
+        item.replace(':', '=');  // a lock or a code's target: RA=4700, AB=9
+    QString label = QString::fromUtf8(row.label.data(), static_cast<qsizetype>(row.label.size()));
+    if (row.kind == core::SettingKind::numbers) {
+        QStringList parts;
+        for (std::size_t k = 0; k < row.count(); ++k)
+            parts << QString::fromUtf8(row.parts[k].substr(0, 3).data(), 3);
+        label += ' ' + parts.join(QStringLiteral(" : "));
+        value = items.join(QStringLiteral(" : "));
+    } else if (!items.isEmpty() || value.startsWith('[') || value.startsWith('{')) {
+        const auto shown = static_cast<qsizetype>(listed_values);
+        value = items.size() > shown ? items.mid(0, shown).join(QStringLiteral(", ")) +
+                                           QObject::tr(", ... (%1 in all)").arg(items.size())
+                                     : items.isEmpty() ? QObject::tr("none") : items.join(QStringLiteral(", "));
+    } else if (row.kind == core::SettingKind::flag) {
+        value = value == QLatin1String("true") ? QObject::tr("yes") : QObject::tr("no");
+    }
+    // A figure takes its unit; a word (auto, none, yes, cumulative) stands alone.
+    const bool word = std::all_of(value.begin(), value.end(), [](QChar c) { return c.isLetter() || c == ' '; });
+    return label + ' ' + value +
+           (row.unit.empty() || word ? QString() : ' ' + QString::fromUtf8(row.unit.data(), static_cast<qsizetype>(row.unit.size())));
+}
+
+}  // namespace
+
 QStringList conditions(const core::DesignSettings &s)
 {
+    using core::Section;
     QStringList out;
-    QStringList targets{QObject::tr("no switch %1 V").arg(n(s.vout))};
-    if (!s.targets.empty()) {
-        for (const auto &[code, v] : s.targets)
-            targets << QStringLiteral("%1 %2 V").arg(QString::fromStdString(code_name(core::switches_of(code))), n(v));
-    } else {
-        for (const double v : s.steps)
-            targets << QStringLiteral("%1 V").arg(n(v));
-        if (!s.steps.empty())
-            targets.last() += s.mode == core::StepMode::cumulative ? QObject::tr(" (cumulative)") : QObject::tr(" (single)");
-    }
-    out << QObject::tr("Targets: %1").arg(targets.join(QStringLiteral(", ")));
-    out << QObject::tr("R1: %1; minimum load %2 mA; %3")
-               .arg(s.search_r1 ? QObject::tr("searched") : s.r1 ? n(*s.r1) + QObject::tr(" ohm") : QObject::tr("auto"),
-                    n(s.min_load_ma),
-                    core::takes_search(core::design_request(s)) ? QObject::tr("exact search") : QObject::tr("one value at a time"));
-    if (const auto &b = s.board) {
-        out << QObject::tr("Board: switch %1 ohm, load %2 mA, dropout %3 V, tempco %4 ppm/K over %5 : %6 C")
-                   .arg(n(b->switch_ron), n(b->load_ma), n(b->dropout_v), n(b->tempco_ppm), n(b->temp[0]), n(b->temp[1]));
-        if (b->vin)
-            out << QObject::tr("Supply %1 : %2 V%3, ambient %4 C, junction limit %5 C")
-                       .arg(n((*b->vin)[0]), n((*b->vin)[1]),
-                            b->theta_ja ? QObject::tr(", theta-ja %1 C/W").arg(n(*b->theta_ja)) : QString(),
-                            n(b->ta_c), n(b->tj_max_c));
-    }
-    if (const auto &mc = s.monte_carlo) {
-        out << QObject::tr("Boards: %1 drawn, seed %2, %3%4")
-                   .arg(QString::fromStdString(std::to_string(mc->boards)), QString::fromStdString(std::to_string(mc->seed)),
-                        mc->distribution == core::Distribution::normal ? QObject::tr("normal") : QObject::tr("uniform"),
-                        mc->band_pct ? QObject::tr(", yield within +-%1 %").arg(n(*mc->band_pct)) : QString());
+    for (const Section section : {Section::design, Section::spread, Section::board, Section::monte_carlo}) {
+        QStringList items;
+        for (const core::Setting &row : core::settings_table()) {
+            if (row.section != section)
+                continue;
+            // Steps or codes, whichever the design targets; the other is not used.
+            if ((row.kind == core::SettingKind::voltages || row.key == "mode") && !s.targets.empty())
+                continue;
+            if (const auto text = core::setting_value_text(row, s))
+                items << condition(row, *text);
+        }
+        if (items.isEmpty())
+            continue;  // a section the design has not: no board, no boards drawn
+        if (section == Section::design)
+            items << (core::takes_search(core::design_request(s)) ? QObject::tr("exact search") : QObject::tr("one value at a time"));
+        const QString heading = section == Section::design   ? QObject::tr("Design")
+                                : section == Section::spread ? QObject::tr("Spread")
+                                : section == Section::board  ? QObject::tr("Board")
+                                                             : QObject::tr("Boards drawn");
+        out << heading + QStringLiteral(": ") + items.join(QStringLiteral("; "));
     }
     return out;
 }
@@ -262,7 +320,8 @@ bool paint_report(QPagedPaintDevice &device, const QString &design_path, const A
     // The plot, on paper colours, as tall as the rows need and the page allows.
     const auto &boards = a.settings.monte_carlo;
     const PlotData plotted = plot_data(a.rows, boards ? boards->band_pct : std::nullopt);
-    const double conditions_h = 14 + line * 6;
+    const QStringList conditions_lines = wrapped(conditions(a.settings), page.width());
+    const double conditions_h = 14 + line * static_cast<double>(conditions_lines.size());
     const double plot_h = std::clamp(page.bottom() - y - conditions_h, 120.0, 60.0 + 40.0 * static_cast<double>(plotted.codes.size()));
     QPalette paper_colours;
     paper_colours.setColor(QPalette::Base, Qt::white);
@@ -281,7 +340,7 @@ bool paint_report(QPagedPaintDevice &device, const QString &design_path, const A
     p.setPen(Qt::black);
     text(p, page.left(), y + 10, QObject::tr("Conditions"), 10, true);
     y += 14;
-    for (const QString &c : conditions(a.settings) + QStringList{title.value(2)}) {
+    for (const QString &c : conditions_lines) {
         y += line;
         text(p, page.left(), y - 2, c);
     }

@@ -24,8 +24,9 @@ std::string number_list(const double *first, std::size_t count)
     return out + ']';
 }
 
-// A setting's value as the file writes it, or nothing where the settings do not hold it.
-std::optional<std::string> value_text(const Setting &row, const DesignSettings &s)
+}  // namespace
+
+std::optional<std::string> setting_value_text(const Setting &row, const DesignSettings &s)
 {
     const auto choice_name = [&](int value) {
         const Choice *c = row.choice_with(value);
@@ -93,6 +94,8 @@ std::optional<std::string> value_text(const Setting &row, const DesignSettings &
     return std::nullopt;
 }
 
+namespace {
+
 bool section_present(Section section, const DesignSettings &s)
 {
     switch (section) {
@@ -113,7 +116,7 @@ std::string settings_text(const DesignSettings &s)
         for (const Setting &row : settings_table()) {
             if (row.section != section)
                 continue;
-            if (const auto text = value_text(row, s))
+            if (const auto text = setting_value_text(row, s))
                 members += (members.empty() ? "\"" : ",\"") + std::string(row.key) + "\":" + *text;
         }
         out += (out.empty() ? "\"" : ",\n\"") + std::string(section_name(section)) + "\":{" + members + '}';

@@ -73,6 +73,10 @@ std::vector<std::string> design_warnings(const Design &design);
 // The search's figures, or those of one set examined where the values were chosen in turn.
 SearchStats search_stats(const Design &design);
 
+// A setting's value as the file writes it (JSON: 13.75, "E24", [1.2,1.25,1.3]), or nothing
+// where the settings do not hold it (an absent optional value or section).
+std::optional<std::string> setting_value_text(const Setting &setting, const DesignSettings &settings);
+
 // The whole document, with the results of design where one is given (it must be the design of
 // these settings); ends in a line break.
 std::string design_file_text(const DesignSettings &settings, const Design *design);

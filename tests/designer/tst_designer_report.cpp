@@ -3,6 +3,7 @@
 // a window, for scripts.
 
 #include "designer/report.h"
+#include "designfile/design_file.h"
 
 #include <QtTest>
 
@@ -54,6 +55,7 @@ private slots:
     void fromTheCommandLine();
     void conditionsSayTheSearchTaken_data();
     void conditionsSayTheSearchTaken();
+    void conditionsNameEverySettingHeld();
 
 private:
     QTemporaryDir dir_;
@@ -91,7 +93,7 @@ void TestDesignerReport::onePageOnThePaperAsked()
     QVERIFY(text.contains("bench.kavrel.json"));
     for (const QString &code : bench_codes)  // twice: on the schematic and in the parts list
         QVERIFY2(text.count(QRegularExpression("\\b" + code + "\\b")) >= 2, qPrintable(code));
-    for (const char *part : {"Parts to fit", "Steps", "Conditions", "Vout (V)", "Tolerance 1 %", "yield within +-2 %"})
+    for (const char *part : {"Parts to fit", "Steps", "Conditions", "Vout (V)", "Tolerance 1 %", "Yield band 2 %"})
         QVERIFY2(text.contains(part), part);
     // Every targeted code has its row in the steps table, with its error as the window shows it.
     for (const char *row : {"none", "ABCD", "+1.27"})
@@ -173,6 +175,45 @@ void TestDesignerReport::conditionsSayTheSearchTaken()
         s.targets = {{1, 9}};
     const QString text = kavrel::designer::conditions(s).join(QLatin1Char('\n'));
     QVERIFY2(text.contains("; " + said), qPrintable(text));
+}
+
+// Every setting the design holds is in the conditions, with its label and its value as the
+// file keeps it, and each section that is absent is left out: a setting added to the table
+// reaches the report without a line of its own there.
+void TestDesignerReport::conditionsNameEverySettingHeld()
+{
+    using namespace kavrel::core;
+    DesignSettings s;
+    s.vout = 13.75;
+    s.steps = {12, 9};
+    s.tolerance_pct = 1;
+    s.max_divider_ma = 20;
+    s.r1_range = std::array<double, 2>{100, 470};
+    s.locked[1] = 7500;
+    s.max_distinct = 4;
+    s.prefer = StockList(std::vector<std::string>{"1000", "4700"});
+    s.vout_limit_v = 15;
+    const QString plain = conditions(s).join('\n');
+    QVERIFY2(!plain.contains("Board:") && !plain.contains("Boards drawn:"), qPrintable(plain));
+    s.board = BoardSettings{};
+    s.board->vin = std::array<double, 2>{15, 18};
+    s.board->theta_ja = 50;
+    s.monte_carlo = MonteCarloSettings{};
+    s.monte_carlo->band_pct = 2;
+    const QString text = conditions(s).join('\n');
+    int held = 0;
+    for (const Setting &row : settings_table()) {
+        const auto value = setting_value_text(row, s);
+        if (!value || row.kind == SettingKind::targets)
+            continue;  // not held; or targets, which s does not have
+        ++held;
+        QVERIFY2(text.contains(QString::fromUtf8(row.label.data(), static_cast<qsizetype>(row.label.size())) + ' '),
+                 qPrintable(QString::fromUtf8(row.key.data(), static_cast<qsizetype>(row.key.size()))));
+    }
+    QVERIFY(held > 30);
+    for (const char *figure : {"Locked values RA=7500 ohm", "Values on hand 1000, 4700 ohm", "Vin min : max 15 : 18 V",
+                               "Largest divider current 20 mA", "Yield band 2 %", "Standard series E24", "R1 auto"})
+        QVERIFY2(text.contains(figure), figure);
 }
 
 #include "tst_designer_report.moc"
