@@ -3,7 +3,8 @@
 // searched too (under 1 s), each beside the sets a brute force would walk and the time it
 // would take at the cost of one set measured in the same run. The one-value-at-a-time design
 // stays under 1 ms. The same goals hold with limits (a rating over a 1 % spread, the five
-// best sets); two hard shapes run once each on the 10 s budget, proven or with their bound.
+// best sets); two hard shapes run on the 10 s budget, proven or with their bound: E192 with
+// seven codes and R1 searched (under 1 s, with limits too), and 10,000 stock values.
 
 #include "engine/design.h"
 #include "engine/search.h"
@@ -61,9 +62,15 @@ const std::map<std::string, Case> cases{
     {"E96, at most 5 values", {Series::E96, false, 0, &bench_supply, [](SearchRequest &r) {
          r.limits.max_distinct = 5;
      }}},
-    // The two shapes that ran for half an hour before the budget, once each on it.
-    {"E192, 7 codes, R1 from 1 uA", {Series::E192, true, 0, &seven_codes, [](SearchRequest &r) {
+    // The two shapes that ran for half an hour before the budget, each on it.
+    {"E192, 7 codes, R1 from 1 uA", {Series::E192, true, 1000, &seven_codes, [](SearchRequest &r) {
          r.min_load = extended(1) / 1000000;
+         r.control.time_limit_s = 10;
+     }}},
+    {"E192, 7 codes, 0.25 W, 5 best", {Series::E192, true, 1000, &seven_codes, [](SearchRequest &r) {
+         r.min_load = extended(1) / 1000000;
+         rated(r);
+         r.alternatives = 5;
          r.control.time_limit_s = 10;
      }}},
     {"10,000 stock values, ABCD", {Series::E24, false, 0, &all_together, [](SearchRequest &r) {
@@ -145,7 +152,9 @@ BENCHMARK_CAPTURE(exact_search, E192_R1_searched_rated, std::string("E192, R1 se
 BENCHMARK_CAPTURE(exact_search, E96_five_values, std::string("E96, at most 5 values"))
     ->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(exact_search, seven_codes, std::string("E192, 7 codes, R1 from 1 uA"))
-    ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+    ->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(exact_search, seven_codes_rated_5_best, std::string("E192, 7 codes, 0.25 W, 5 best"))
+    ->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(exact_search, stock_10000, std::string("10,000 stock values, ABCD"))
     ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 
@@ -179,6 +188,7 @@ public:
                  {"E192, R1 searched, 0.25 W", "exact_search/E192_R1_searched_rated"},
                  {"E96, at most 5 values", "exact_search/E96_five_values"},
                  {"E192, 7 codes, R1 from 1 uA", "exact_search/seven_codes"},
+                 {"E192, 7 codes, 0.25 W, 5 best", "exact_search/seven_codes_rated_5_best"},
                  {"10,000 stock values, ABCD", "exact_search/stock_10000"}}) {
             const double ns = find(key);
             if (ns < 0 || !last.count(name))
@@ -192,11 +202,11 @@ public:
             else
                 std::snprintf(proof, sizeof proof, "NOT PROVEN, no set below %.4f %%", r.lower_bound);
             if (goal > 0)
-                std::printf("exact %-27s %8.2f ms (goal < %.0f ms) %s; worst error %.4f %%, %s\n",
+                std::printf("exact %-30s %8.2f ms (goal < %.0f ms) %s; worst error %.4f %%, %s\n",
                             name.c_str(), ns / 1e6, goal, ns / 1e6 < goal && r.exact ? "met" : "MISSED",
                             r.score.worst, proof);
             else
-                std::printf("exact %-27s %8.2f ms; worst error %.4f %%, %s\n", name.c_str(),
+                std::printf("exact %-30s %8.2f ms; worst error %.4f %%, %s\n", name.c_str(),
                             ns / 1e6, r.score.worst, proof);
             std::printf("      %.3g sets a brute force walks, %llu examined (1 in %.3g), %llu pruned",
                         sets, static_cast<unsigned long long>(r.examined),

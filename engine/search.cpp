@@ -1,6 +1,7 @@
 #include "search.h"
 
 #include "calculation/fixed_text.h"
+#include "leg_bounds.h"
 
 #include <algorithm>
 #include <chrono>
@@ -250,6 +251,7 @@ struct Node {
     extended squares;      // least possible sum of squares
     std::vector<Bound> bounds;
     int outside = 0;       // different values chosen so far that are not preferred
+    LegBounds::Ranges ranges{};  // what each resistor still free may take under the cap
 };
 
 class Search {
@@ -264,9 +266,14 @@ public:
             else if (used & (1U << s))
                 slots_.push_back(s);
         }
-        for (const Target &t : targets_)
+        std::vector<extended> vouts;
+        for (const Target &t : targets_) {
             codes_.push_back(t.code);
+            vouts.push_back(t.vout);
+        }
         group_last();
+        legs_.emplace(codes_, vouts, request.values);
+        every_value_ = legs_->full();
         const std::uint64_t n = request.values.size();
         subtree_.assign(slots_.size() + 1, 1);
         for (std::size_t level = slots_.size(); level-- > 0;)
@@ -310,11 +317,15 @@ public:
     // and prunes as hard as the cap from its start.
     Run run()
     {
-        // Each R1 by the least bound of its first level, the most promising first: a good set
-        // found early prunes the rest, and an R1 whose bound the kept sets beat is done.
+        // Each R1 by its least bound, the most promising first: a good set found early prunes
+        // the rest, and an R1 whose bound the kept sets beat is done. The bound is the larger of
+        // the no-switch target's alone and the least cap its windows hold together at.
         std::vector<std::pair<double, double>> order;  // bound, R1
-        for (const double r1 : r1s_)
-            order.emplace_back(r1_bound(r1), r1);
+        for (const double r1 : r1s_) {
+            const double bound = r1_bound(r1);
+            order.emplace_back(bound == infinite ? bound : std::max(bound, legs_->least_cap(r1, locked_)), r1);
+        }
+        legs_r1_ = -1;  // the bisection left its own windows
         std::stable_sort(order.begin(), order.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
         Run out;
@@ -329,8 +340,10 @@ public:
         }
         const std::vector<Ranked> fallback = kept_;
         const double first = fallback.front().score.worst;
-        double refuted = 0;  // no set within the limits has a worst error at or below it
-        double cap = first > 0 ? first / 64 : infinite;
+        // No set within the limits has a worst error at or below `refuted`: at first the least
+        // of the R1s' bounds, below which a pass has nothing to walk.
+        double refuted = std::min(order.front().first, first);
+        double cap = first > 0 ? std::max(first / 64, refuted) : infinite;
         for (;;) {
             if (cap < floor_) {  // no output comes closer than the floor: nothing to look at
                 refuted = cap;
@@ -377,7 +390,11 @@ public:
                 continue;
             }
             Lower chosen = locked_;
-            const Node root = root_node(chosen);
+            Node root = root_node(chosen);
+            if (legs_ready() && !legs_->narrow(chosen, root.ranges)) {
+                pruned_ = plus(pruned_, subtree_[0]);
+                continue;
+            }
             if (slots_.empty()) {
                 if (!hopeless(root) && !limits_hopeless(chosen, root, nullptr))
                     consider(chosen, root);
@@ -385,7 +402,7 @@ public:
                     pruned_ = plus(pruned_, 1);
                 continue;
             }
-            descend(0, chosen, root.bounds, order[next].first);
+            descend(0, chosen, root.bounds, root.ranges, order[next].first);
         }
     }
 
@@ -394,10 +411,26 @@ public:
 
     bool done() const { return stopped_ || halted_; }
 
+    // Sets the windows for this R1 and what is admitted now; false while any error is.
+    bool legs_ready()
+    {
+        const double admitted = worst_admitted();
+        if (admitted == infinite)
+            return false;
+        const double limit = admitted + slack(admitted);
+        if (legs_r1_ != r1_ || legs_limit_ != limit) {
+            legs_->set_cap(r1_, limit);
+            legs_r1_ = r1_;
+            legs_limit_ = limit;
+        }
+        return true;
+    }
+
 private:
     Node root_node(const Lower &chosen) const
     {
         Node node{0, 0, 0, 0, std::vector<Bound>(targets_.size())};
+        node.ranges = every_value_;
         for (std::size_t t = 0; t < targets_.size(); ++t)
             node.bounds[t] = bound_of(t, chosen, 0);
         judge(node, 0);
@@ -457,8 +490,21 @@ private:
     }
 
     // The error range of target t with the slots before `assigned` chosen (as in chosen) and
-    // every later one free.
+    // every later one free within its range.
+    Bound bound_of(std::size_t t, const Lower &chosen, std::size_t assigned,
+                   const LegBounds::Ranges &ranges) const
+    {
+        return bound_in(t, chosen, assigned, ranges);
+    }
+
+    // The same with every later slot free over all the values.
     Bound bound_of(std::size_t t, const Lower &chosen, std::size_t assigned) const
+    {
+        return bound_in(t, chosen, assigned, every_value_);
+    }
+
+    Bound bound_in(std::size_t t, const Lower &chosen, std::size_t assigned,
+                   const LegBounds::Ranges &ranges) const
     {
         const Target &target = targets_[t];
         if (decided(t, assigned)) {
@@ -467,8 +513,9 @@ private:
         }
         Lower low = chosen, high = chosen;
         for (std::size_t level = assigned; level < slots_.size(); ++level) {
-            low[slots_[level]] = lowest_;
-            high[slots_[level]] = highest_;
+            const std::size_t slot = slots_[level];
+            low[slot] = request_.values[ranges.first[slot]].ohm;
+            high[slot] = request_.values[ranges.last[slot]].ohm;
         }
         return {error_pct(vout_of(r1_, low, target.code), target.vout),
                 error_pct(vout_of(r1_, high, target.code), target.vout)};
@@ -689,7 +736,8 @@ private:
 
     // The values of slot `level` worth trying below the parent, scanned outwards from where
     // the first target that depends on it changes sign.
-    std::vector<Node> children(std::size_t level, Lower &chosen, const std::vector<Bound> &bounds)
+    std::vector<Node> children(std::size_t level, Lower &chosen, const std::vector<Bound> &bounds,
+                               const LegBounds::Ranges &ranges)
     {
         const std::size_t slot = slots_[level];
         std::vector<std::size_t> affected;
@@ -699,7 +747,9 @@ private:
         }
         const auto &values = request_.values;
         const std::size_t n = values.size();
-        const std::size_t start = sign_change(level, chosen, affected.front());
+        const std::size_t first = ranges.first[slot], last = ranges.last[slot];
+        const std::size_t start =
+            std::clamp(sign_change(level, chosen, affected.front(), ranges), first, last);
 
         std::vector<Node> out;
         const double admitted = worst_admitted();
@@ -710,25 +760,27 @@ private:
             chosen[slot] = values[i].ohm;
             Node node{i, 0, 0, 0, bounds};
             for (const std::size_t t : affected)
-                node.bounds[t] = bound_of(t, chosen, level + 1);
+                node.bounds[t] = bound_of(t, chosen, level + 1, ranges);
             for (const std::size_t t : affected) {
                 if (upwards ? node.bounds[t].low > limit : node.bounds[t].high < -limit)
                     return false;
             }
             judge(node, level + 1);
             node.outside = counts(chosen).outside;
-            if (hopeless(node) || limits_hopeless(chosen, node, &affected))
+            node.ranges = ranges;
+            if (hopeless(node) || limits_hopeless(chosen, node, &affected) ||
+                (legs_ready() && !legs_->narrow(chosen, node.ranges)))
                 pruned_ = plus(pruned_, subtree_[level + 1]);
             else
                 out.push_back(std::move(node));
             return true;
         };
         std::size_t up = start;
-        while (up < n && visit(up, true))
+        while (up <= last && visit(up, true))
             ++up;
         pruned_ = plus(pruned_, times(n - up, subtree_[level + 1]));
         std::size_t down = start;
-        while (down > 0 && visit(down - 1, false))
+        while (down > first && visit(down - 1, false))
             --down;
         pruned_ = plus(pruned_, times(down, subtree_[level + 1]));
         chosen[slot] = 0;
@@ -740,13 +792,14 @@ private:
     // The first value at which target t's least error is not below zero, searched outwards
     // from where it was for the last node of this level, then by bisection. The scan that
     // starts there is correct from any start; this only makes it short.
-    std::size_t sign_change(std::size_t level, Lower &chosen, std::size_t t)
+    std::size_t sign_change(std::size_t level, Lower &chosen, std::size_t t,
+                            const LegBounds::Ranges &ranges)
     {
         const auto &values = request_.values;
         const std::size_t n = values.size();
         const auto below = [&](std::size_t i) {
             chosen[slots_[level]] = values[i].ohm;
-            return bound_of(t, chosen, level + 1).low < 0;
+            return bound_of(t, chosen, level + 1, ranges).low < 0;
         };
         const std::size_t at = std::min(hints_[level], n - 1);
         std::size_t lo = 0, hi = n, step = 1;
@@ -770,7 +823,7 @@ private:
         while (lo < hi) {
             const std::size_t mid = lo + (hi - lo) / 2;
             chosen[slots_[level]] = values[mid].ohm;
-            if (bound_of(t, chosen, level + 1).low < 0)
+            if (bound_of(t, chosen, level + 1, ranges).low < 0)
                 lo = mid + 1;
             else
                 hi = mid;
@@ -780,7 +833,8 @@ private:
         return hints_[level];
     }
 
-    void descend(std::size_t level, Lower &chosen, const std::vector<Bound> &bounds, double worst)
+    void descend(std::size_t level, Lower &chosen, const std::vector<Bound> &bounds,
+                 const LegBounds::Ranges &ranges, double worst)
     {
         if (!pairs_.empty() && level + 2 == slots_.size()) {
             pair_level(chosen, bounds);
@@ -794,7 +848,7 @@ private:
                 open_bound_ = std::min(open_bound_, worst);
             return;
         }
-        auto nodes = children(level, chosen, bounds);
+        auto nodes = children(level, chosen, bounds, ranges);
         if (done()) {  // the scan may have ended early: the node's own bound stands for it
             open_bound_ = std::min(open_bound_, worst);
             return;
@@ -814,7 +868,7 @@ private:
             if (level + 1 == slots_.size())
                 consider(chosen, node);
             else
-                descend(level + 1, chosen, node.bounds, node.worst);
+                descend(level + 1, chosen, node.bounds, node.ranges, node.worst);
         }
         chosen[slot] = 0;
     }
@@ -1378,6 +1432,9 @@ private:
     std::vector<double> floors_;           // %: per target, the least |error| any output has
     double floor_ = 0;                     // %: the largest of them, a bound on every set
     double lowest_ = 0, highest_ = 0;
+    std::optional<LegBounds> legs_;        // the lower leg's ranges under the cap
+    LegBounds::Ranges every_value_{};      // no range narrowed
+    double legs_r1_ = -1, legs_limit_ = -1;  // what its windows were set for
     double r1_ = 0;
     Lower locked_{};                       // locked values in place, 0 elsewhere
     std::vector<SwitchCode> codes_;        // the targets' codes

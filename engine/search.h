@@ -28,6 +28,11 @@
 // floor, the least error of the doubles next to it; once no set below can do better than
 // the last kept on the worst error and the sum of squares, only fewer distinct values or
 // smaller ones can win, and the walk takes only those.
+// Once a set is known, every better one has each error within its worst: each target's leg
+// conductance lies in a window, and bounds propagation over those windows (and their sums and
+// differences, leg_bounds.h) narrows the values each resistor still free may take, at each R1
+// and after each choice. The least worst error at which an R1's windows still hold together
+// bounds that R1 from below, and orders the R1s.
 //
 // A search given a time limit (or stopped) returns the best sets found so far with a lower
 // bound on the worst error of any set within the limits: the least bound of the parts of the

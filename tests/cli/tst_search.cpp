@@ -2,6 +2,7 @@
 // scored through the window's calculation on the entry texts, ranked by the same four rules.
 
 #include "engine/design.h"
+#include "engine/leg_bounds.h"
 #include "calculation/evaluate.h"
 #include "calculation/read_resistance.h"
 #include "engine/search.h"
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <random>
 #include <set>
 
 using namespace kavrel::core;
@@ -254,6 +256,116 @@ Case with(Case c, Set set)
     return c;
 }
 
+// Cases where the windows a cap sets on each leg narrow the search hard: targets on nested
+// and crossing codes a few percent off what one set of the values gives, so the best set is a
+// compromise every error of which is far from zero. Drawn from a fixed seed, with the limits,
+// a lock, the distinct cap and alternatives in turn.
+std::vector<std::pair<std::string, Case>> compromise_cases()
+{
+    std::mt19937_64 random(2026);
+    const auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const auto spread = [&] { return static_cast<double>(random() >> 11) / 0x1p53 * 2 - 1; };
+    std::vector<const Value *> pool;
+    for (const Value &v : series_values(Series::E24)) {
+        if (v.ohm >= 330 && v.ohm <= 47000)
+            pool.push_back(&v);
+    }
+    std::vector<std::pair<std::string, Case>> out;
+    while (out.size() < 12) {
+        const std::size_t k = out.size();
+        const bool r1_searched = k % 2 == 0;
+        Values values;
+        std::vector<const Value *> left = pool;
+        while (values.size() < 10) {
+            const std::size_t at = below(left.size());
+            values.push_back(*left[at]);
+            left.erase(left.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        std::sort(values.begin(), values.end(), [](const Value &a, const Value &b) { return a.ohm < b.ohm; });
+        // Three switches where R1 is searched too, so that the brute force stays quick.
+        const unsigned codes = r1_searched ? 7 : 15;
+        std::vector<unsigned> chosen;
+        const std::size_t count = 3 + below(3);
+        while (chosen.size() < count) {
+            const unsigned code = 1 + static_cast<unsigned>(below(codes));
+            if (std::find(chosen.begin(), chosen.end(), code) == chosen.end())
+                chosen.push_back(code);
+        }
+        // Inner values only, so that no target lies beyond what the values reach.
+        const double r1 = values[1 + below(values.size() - 2)].ohm;
+        std::array<double, 5> leg{};
+        for (double &r : leg)
+            r = values[1 + below(values.size() - 2)].ohm;
+        Case c{{}, std::nullopt, 0.01, values};
+        if (!r1_searched)
+            c.r1 = r1;
+        std::vector<unsigned> all{0};
+        all.insert(all.end(), chosen.begin(), chosen.end());
+        std::string name = "compromise " + std::to_string(k) + ": none";
+        for (const unsigned code : all) {
+            double g = 1 / leg[0];
+            for (unsigned s = 0; s < 4; ++s) {
+                if (code & (1U << s))
+                    g += 1 / leg[s + 1];
+            }
+            c.targets.push_back({code, 1.25 * (1 + 1 / (g * r1)) * (1 + 0.04 * spread())});
+            if (code != 0)
+                name += ",";
+            for (unsigned s = 0; s < 4; ++s) {
+                if (code & (1U << s))
+                    name += static_cast<char>('A' + s);
+            }
+        }
+        // Closing more switches must lower the output, and the reference is the least of all.
+        bool ordered = true;
+        for (const Target &a : c.targets) {
+            ordered = ordered && a.vout > 1.3;
+            for (const Target &b : c.targets) {
+                if (a.code != b.code && (a.code & b.code) == a.code && !(b.vout < a.vout))
+                    ordered = false;
+            }
+        }
+        if (!ordered)
+            continue;
+        name += r1_searched ? ", R1 searched" : ", R1 given";
+        switch (k % 6) {
+        case 1:
+            c.rating_w = 0.03;
+            c.tolerance = 0.01;
+            c.vref_max = 1.3;
+            c.iadj_max = 100e-6;
+            name += ", 0.03 W";
+            break;
+        case 2: {  // the lowest switch of the first code, held off the values
+            const auto slot = 1 + static_cast<std::size_t>(__builtin_ctz(chosen.front()));
+            c.locked[slot] = leg[slot] * 1.013;
+            name += ", a lock";
+            break;
+        }
+        case 3:
+            c.max_distinct = 3;
+            c.alternatives = 3;
+            name += ", at most 3 values, 3 best";
+            break;
+        case 4:
+            c.preferred = {values[1].ohm, values[4].ohm, values[6].ohm};
+            c.max_divider_ma = 1000 * 1.25 / r1 * (1 + 1e-12);  // the drawn R1 at the edge
+            c.alternatives = 2;
+            name += ", values on hand, a divider cap, 2 best";
+            break;
+        case 5:
+            c.locked[0] = leg[0] * 0.987;
+            c.alternatives = 4;
+            name += ", R2 locked, 4 best";
+            break;
+        default:
+            break;
+        }
+        out.emplace_back(name, c);
+    }
+    return out;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Case)
@@ -264,6 +376,8 @@ class TestSearch : public QObject {
 private slots:
     void sameAsBruteForce_data();
     void sameAsBruteForce();
+    void rangesKeepEverySetWithinTheCap_data();
+    void rangesKeepEverySetWithinTheCap();
     void beatsTheOneByOneChoice();
     void stopsWhenAsked();
     void faults_data();
@@ -381,6 +495,8 @@ void TestSearch::sameAsBruteForce_data()
                c.preferred = {150, 220, 1000, 2200};
                c.alternatives = 4;
            });
+    for (const auto &[name, c] : compromise_cases())
+        QTest::newRow(name.c_str()) << c;
 }
 
 void TestSearch::sameAsBruteForce()
@@ -434,6 +550,82 @@ void TestSearch::sameAsBruteForce()
     for (std::size_t t = 0; t < c.targets.size(); ++t) {
         inputs.switches = switches_of(c.targets[t].code);
         QVERIFY(std::get<Results>(evaluate(inputs)).vout == found.vouts[t]);
+    }
+}
+
+void TestSearch::rangesKeepEverySetWithinTheCap_data()
+{
+    QTest::addColumn<Case>("c");
+    for (const auto &[name, c] : compromise_cases())
+        QTest::newRow(name.c_str()) << c;
+}
+
+// The windows a cap sets narrow each resistor's values, and only ever drop a value no set
+// within the cap uses: checked against every set of one R1, at caps around the best there is.
+void TestSearch::rangesKeepEverySetWithinTheCap()
+{
+    QFETCH(Case, c);
+    const double r1 = c.r1.value_or(c.values[c.values.size() / 2].ohm);
+    std::vector<unsigned> codes;
+    std::vector<extended> vouts;
+    unsigned used = 1;
+    for (const Target &t : c.targets) {
+        codes.push_back(t.code);
+        vouts.push_back(t.vout);
+        used |= 1U | (t.code << 1);
+    }
+    LowerLeg fixed{};
+    std::vector<std::size_t> free;
+    for (std::size_t s = 0; s < 5; ++s) {
+        fixed[s] = c.locked[s];
+        if ((used & (1U << s)) && c.locked[s] == 0)
+            free.push_back(s);
+    }
+    struct Set {
+        double worst;
+        std::vector<std::size_t> picks;  // a value index for each free resistor
+    };
+    std::vector<Set> sets;
+    std::vector<std::size_t> pick(free.size(), 0);
+    const std::size_t n = c.values.size();
+    for (;;) {
+        LowerLeg leg = fixed;
+        for (std::size_t k = 0; k < free.size(); ++k)
+            leg[free[k]] = c.values[pick[k]].ohm;
+        double worst = 0;
+        for (const Target &t : c.targets)
+            worst = std::max(worst, std::fabs(error_pct(results(divider_of(r1, leg, switches_of(t.code))).vout, t.vout)));
+        sets.push_back({worst, pick});
+        std::size_t k = 0;
+        while (k < pick.size() && ++pick[k] == n)
+            pick[k++] = 0;
+        if (k == pick.size())
+            break;
+    }
+    double best = INFINITY;
+    for (const Set &set : sets)
+        best = std::min(best, set.worst);
+
+    LegBounds legs(codes, vouts, c.values);
+    QVERIFY(legs.least_cap(r1, fixed) <= best);
+    for (const double cap : {best * 0.99, best, best * 1.5, best * 4}) {
+        legs.set_cap(r1, cap);
+        LegBounds::Ranges ranges = legs.full();
+        const bool consistent = legs.narrow(fixed, ranges);
+        std::size_t kept = 0;
+        for (const std::size_t s : free)
+            kept += ranges.last[s] - ranges.first[s] + 1;
+        if (cap == best)  // at the best there is, most values are out of reach
+            QVERIFY2(kept < free.size() * n, std::to_string(kept).c_str());
+        for (const Set &set : sets) {
+            if (set.worst > cap)
+                continue;
+            QVERIFY(consistent);
+            for (std::size_t k = 0; k < free.size(); ++k) {
+                QVERIFY(set.picks[k] >= ranges.first[free[k]]);
+                QVERIFY(set.picks[k] <= ranges.last[free[k]]);
+            }
+        }
     }
 }
 
