@@ -1,6 +1,7 @@
 // The design file's JSON reader on the hardest documents of the largest size a design file may
 // have: many keys in one object (read, and refused for a key written twice at the very end),
-// many small objects, nesting as deep as allowed (and once too deep), one long string of
+// many keys that the standard library's string hash gives one value, many keys alike in their
+// first bytes, many small objects, nesting as deep as allowed (and once too deep), one long string of
 // plain and of escaped text, one long number. Each is read the way the designer and
 // kavrel-calc read a file (goal: under 20 ms), next to the time to merely look at each of
 // its bytes once, measured in the same run, so a reader that stops being linear shows as a
@@ -9,6 +10,7 @@
 #include "designfile/design_file.h"
 #include "designfile/json.h"
 #include "median_reporter.h"
+#include "tests/core/colliding_keys.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,12 +49,51 @@ std::string many_keys()
     return filled("{", [](std::size_t k) { return "\"k" + std::to_string(k) + "\":0"; }, "}");
 }
 
+// Keys alike in their first bytes, so that telling two apart means reading their texts.
+std::string shared_prefix_keys()
+{
+    return filled("{", [](std::size_t k) { return "\"kavrel-design-key-" + std::to_string(k) + "\":0"; }, "}");
+}
+
 std::string many_keys_last_twice()
 {
     std::string text = many_keys();
     text.resize(text.size() - 1);
     text.resize(text.rfind(','));
     return text + ",\"k0\":1}";
+}
+
+// Keys the standard library's std::hash of a string gives one value (colliding_keys.h).
+struct CollidingKeys {
+    std::string text;
+    std::size_t keys = 0;
+    std::size_t colliding = 0;  // of keys, how many share the first one's std::hash
+};
+
+CollidingKeys colliding_document()
+{
+    CollidingKeys out;
+    out.text = "{";
+    std::size_t first_hash = 0;
+    kavrel::testing::colliding_keys([&](std::string key) {
+        const std::string member = (out.keys ? ",\"" : "\"") + key + "\":0";
+        if (out.text.size() + member.size() + 1 > design_file_max_bytes)
+            return false;
+        out.text += member;
+        const std::size_t hash = std::hash<std::string_view>{}(key);
+        if (out.keys++ == 0)
+            first_hash = hash;
+        out.colliding += hash == first_hash;
+        return true;
+    });
+    out.text += '}';
+    return out;
+}
+
+const CollidingKeys &colliding()
+{
+    static const CollidingKeys keys = colliding_document();
+    return keys;
 }
 
 std::string small_objects()
@@ -103,6 +144,8 @@ const std::vector<Shape> &shapes()
     static const std::vector<Shape> all{
         {"many_keys", many_keys()},
         {"many_keys_last_twice", many_keys_last_twice()},
+        {"colliding_keys", colliding().text},
+        {"shared_prefix_keys", shared_prefix_keys()},
         {"small_objects", small_objects()},
         {"deep_nesting", deep_nesting()},
         {"too_deep_at_end", too_deep_at_end()},
@@ -156,6 +199,8 @@ public:
 
     void summarise() const
     {
+        std::printf("\ncolliding_keys: %zu keys, %zu of them with the first one's std::hash\n", colliding().keys,
+                    colliding().colliding);
         bool any = false;
         for (const Shape &shape : shapes()) {
             const auto read_ns = ns_.find(std::string("read/") + shape.name);

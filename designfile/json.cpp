@@ -10,6 +10,8 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <memory_resource>
+#include <set>
 #include <type_traits>
 #include <vector>
 
@@ -58,7 +60,10 @@ static_assert(std::is_trivially_destructible_v<Value> && std::is_trivially_copya
 // document of a megabyte can hold a hundred thousand keys in one object. The members are
 // named by their place on the parser's stack, which survives the stack's growth. A small
 // object, the usual kind, is searched through instead, since an index would cost more than
-// it saves.
+// it saves. The hash is the standard library's, which has no secret seed, so keys can be
+// made that it sends to one slot; a search that walks too far therefore moves the object's
+// keys into an ordered set, which compares keys only and costs a logarithm of their count
+// however they are chosen.
 class KeyIndex {
 public:
     KeyIndex(const std::vector<Member> &members, std::size_t first) : members_(members), first_(first) {}
@@ -75,18 +80,25 @@ public:
             }
             if (count == indexed_from) {
                 slots_.assign(4 * indexed_from, Slot{});
-                for (std::size_t k = first_; k <= last; ++k)
-                    place(Slot{hash(members_[k].key), static_cast<std::uint32_t>(k - first_ + 1)});
+                for (std::size_t k = first_; k <= last; ++k) {
+                    if (!place(Slot{hash(members_[k].key), static_cast<std::uint32_t>(k - first_ + 1)})) {
+                        order(last + 1);
+                        break;
+                    }
+                }
             }
             return true;
         }
-        if (2 * count > slots_.size())
-            grow();
-        return insert(last);
+        if (!ordered_ && 2 * count > slots_.size())
+            grow(last);
+        return ordered_ ? ordered_->insert(Key(members_[last].key)).second : insert(last);
     }
 
 private:
     static constexpr std::size_t indexed_from = 16;  // members searched through before indexing
+    // Slots one search may walk: far beyond what a table at most half full needs for keys
+    // that are not chosen against its hash.
+    static constexpr std::size_t longest_walk = 64;
 
     // A member by its hash and its place after first_ plus one; 0 for an empty slot. The hash
     // is kept, so a search compares keys only where the hashes are equal: the members are far
@@ -94,6 +106,22 @@ private:
     struct Slot {
         std::uint32_t hash = 0;
         std::uint32_t place = 0;
+    };
+
+    // A key with its first eight bytes as a number, which orders most keys without a look at
+    // their text, for the same reason.
+    struct Key {
+        explicit Key(std::string_view key) : text(key)
+        {
+            for (std::size_t k = 0; k < sizeof head; ++k)
+                head = head << 8 | (k < key.size() ? static_cast<unsigned char>(key[k]) : 0U);
+        }
+        bool operator<(const Key &other) const noexcept
+        {
+            return head != other.head ? head < other.head : text < other.text;
+        }
+        std::uint64_t head = 0;
+        std::string_view text;
     };
 
     static std::uint32_t hash(std::string_view key) noexcept
@@ -107,7 +135,8 @@ private:
         const std::string_view key = members_[k].key;
         const Slot slot{hash(key), static_cast<std::uint32_t>(k - first_ + 1)};
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = slot.hash & mask;; at = (at + 1) & mask) {
+        std::size_t at = slot.hash & mask;
+        for (std::size_t walked = 0; walked < longest_walk; ++walked, at = (at + 1) & mask) {
             if (slots_[at].place == 0) {
                 slots_[at] = slot;
                 return true;
@@ -115,30 +144,52 @@ private:
             if (slots_[at].hash == slot.hash && members_[first_ + slots_[at].place - 1].key == key)
                 return false;
         }
+        order(k);
+        return ordered_->insert(Key(key)).second;
     }
 
-    void place(Slot slot)
+    // A key known to be new, in a table being filled; false where it would walk too far.
+    bool place(Slot slot)
     {
         const std::size_t mask = slots_.size() - 1;
         std::size_t at = slot.hash & mask;
-        while (slots_[at].place != 0)
-            at = (at + 1) & mask;
+        for (std::size_t walked = 0; slots_[at].place != 0; ++walked, at = (at + 1) & mask) {
+            if (walked == longest_walk)
+                return false;
+        }
         slots_[at] = slot;
+        return true;
     }
 
-    void grow()
+    // Twice the slots for the keys before end, or the ordered set where they crowd together.
+    void grow(std::size_t end)
     {
         std::vector<Slot> old(2 * slots_.size());
         old.swap(slots_);
         for (const Slot &slot : old) {
-            if (slot.place != 0)
-                place(slot);
+            if (slot.place != 0 && !place(slot)) {
+                order(end);
+                return;
+            }
         }
+    }
+
+    // The object's keys before end into the ordered set, which takes every later one.
+    void order(std::size_t end)
+    {
+        nodes_ = std::make_unique<std::pmr::monotonic_buffer_resource>();
+        ordered_ = std::make_unique<std::pmr::set<Key>>(nodes_.get());
+        for (std::size_t k = first_; k < end; ++k)
+            ordered_->insert(Key(members_[k].key));
+        slots_ = {};
     }
 
     const std::vector<Member> &members_;
     std::size_t first_;
     std::vector<Slot> slots_;
+    // The set's nodes come from one block, given back whole with the object.
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> nodes_;
+    std::unique_ptr<std::pmr::set<Key>> ordered_;
 };
 
 }  // namespace

@@ -4,8 +4,14 @@
 #include "designfile/design_file.h"
 #include "calculation/fixed_text.h"
 #include "designfile/json.h"
+#include "tests/core/colliding_keys.h"
 
 #include <QtTest>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace kavrel::core;
 
@@ -68,6 +74,21 @@ QByteArray keys(const char *prefix, int count, const QByteArray &tail = {})
     return out + tail + "}";
 }
 
+// An object of count keys that the standard library's hash gives one value, then tail; the
+// keys themselves, in order, go to written where it is given.
+QByteArray colliding(int count, const QByteArray &tail = {}, std::vector<std::string> *written = nullptr)
+{
+    QByteArray out = "{";
+    int k = 0;
+    kavrel::testing::colliding_keys([&](std::string key) {
+        out += (k ? "," : "") + ('"' + QByteArray::fromStdString(key) + "\":") + QByteArray::number(k);
+        if (written)
+            written->push_back(std::move(key));
+        return ++k < count;
+    });
+    return out + tail + "}";
+}
+
 }  // namespace
 
 class TestDesignFile : public QObject {
@@ -78,6 +99,7 @@ private slots:
     void json();
     void duplicateKeys_data();
     void duplicateKeys();
+    void collidingKeysShareOneHash();
     void stockIsReadOnce_data();
     void stockIsReadOnce();
     void roundTrip_data();
@@ -148,6 +170,21 @@ void TestDesignFile::duplicateKeys_data()
         << "[" + keys("k", 40) + "," + keys("k", 40) + "]" << QByteArray();
     QTest::newRow("an object's keys again in an object inside it")
         << keys("k", 30, "," + ("\"inner\":" + keys("k", 30))) << QByteArray();
+    QTest::newRow("the last of keys alike in their first eight bytes repeats one")
+        << keys("kavrel-design-", 100, R"(,"kavrel-design-42":1)") << QByteArray(R"("kavrel-design-42")");
+    QTest::newRow("a key and the same with a NUL after it, in a long object")
+        << keys("k", 20, R"(,"ab":1,"ab\u0000":2)") << QByteArray();
+    QTest::newRow("the key with the NUL twice, in a long object")
+        << keys("k", 20, R"(,"ab\u0000":1,"ab":2,"ab\u0000":3)") << QByteArray(R"("ab\u0000")");
+    std::vector<std::string> crowded;
+    colliding(40, {}, &crowded);
+    QTest::newRow("a thousand keys the standard library's hash gives one value") << colliding(1000) << QByteArray();
+    QTest::newRow("the last of a thousand keys of one hash repeats the first")
+        << colliding(1000, ",\"" + QByteArray::fromStdString(crowded[0]) + "\":1")
+        << "\"" + QByteArray::fromStdString(crowded[0]) + '"';
+    QTest::newRow("the last of forty keys of one hash repeats the tenth")
+        << colliding(40, ",\"" + QByteArray::fromStdString(crowded[9]) + "\":1")
+        << "\"" + QByteArray::fromStdString(crowded[9]) + '"';
     QTest::newRow("a key twice after a long object inside")
         << keys("k", 20, "," + ("\"inner\":" + keys("k", 50)) + R"(,"k19":0)") << QByteArray(R"("k19")");
 }
@@ -166,6 +203,18 @@ void TestDesignFile::duplicateKeys()
     const auto &e = std::get<json::Error>(parsed);
     QVERIFY2(e.reason.find("twice") != std::string::npos, e.reason.c_str());
     QCOMPARE(e.column, static_cast<std::size_t>(text.lastIndexOf(twice) + 1));
+}
+
+// The fixture above is what its rows say, where the standard library is the one it was made for.
+void TestDesignFile::collidingKeysShareOneHash()
+{
+    std::vector<std::string> keys;
+    colliding(200, {}, &keys);
+    QCOMPARE(std::set<std::string>(keys.begin(), keys.end()).size(), keys.size());
+#if defined(__GLIBCXX__) && SIZE_MAX == UINT64_MAX
+    for (const std::string &key : keys)
+        QCOMPARE(std::hash<std::string_view>{}(key), std::hash<std::string_view>{}(keys[0]));
+#endif
 }
 
 // A stock list keeps its texts as given, for the file, and what they read as, for designs.
