@@ -43,6 +43,81 @@ inline constexpr int double_lsb_offset = 1023 + 52;
 inline constexpr int double_least_lsb = 1 - double_lsb_offset;  // 2^-1074
 inline constexpr int double_all_ones = 0x7ff;
 
+// Shifts of u128 by a count known only at run time, its products and its quotients are
+// library calls on 32-bit targets such as WebAssembly, where they cost most of the time of
+// this arithmetic; these work on the two 64-bit halves instead, with the same results.
+constexpr std::uint64_t high_half(u128 v) noexcept { return static_cast<std::uint64_t>(v >> 64); }
+constexpr std::uint64_t low_half(u128 v) noexcept { return static_cast<std::uint64_t>(v); }
+constexpr u128 halves(std::uint64_t high, std::uint64_t low) noexcept
+{
+    return static_cast<u128>(high) << 64 | low;
+}
+
+constexpr u128 shift_left(u128 v, int n) noexcept  // 0 <= n < 128
+{
+    const std::uint64_t high = high_half(v), low = low_half(v);
+    if (n == 0)
+        return v;
+    if (n < 64)
+        return halves(high << n | low >> (64 - n), low << n);
+    return halves(low << (n - 64), 0);
+}
+
+constexpr u128 shift_right(u128 v, int n) noexcept  // 0 <= n < 128
+{
+    const std::uint64_t high = high_half(v), low = low_half(v);
+    if (n == 0)
+        return v;
+    if (n < 64)
+        return halves(high >> n, high << (64 - n) | low >> n);
+    return halves(0, high >> (n - 64));
+}
+
+constexpr u128 low_bits(u128 v, int n) noexcept  // the bits below bit n, 0 <= n <= 128
+{
+    const std::uint64_t high = high_half(v), low = low_half(v);
+    if (n >= 128)
+        return v;
+    if (n >= 64)
+        return halves(n == 64 ? 0 : high & ((std::uint64_t{1} << (n - 64)) - 1), low);
+    return n == 0 ? 0 : low & ((std::uint64_t{1} << n) - 1);
+}
+
+constexpr u128 wide_product(std::uint64_t a, std::uint64_t b) noexcept
+{
+    constexpr std::uint64_t digit = 0xffffffff;
+    const std::uint64_t low = (a & digit) * (b & digit), across = (a & digit) * (b >> 32),
+                        down = (a >> 32) * (b & digit), high = (a >> 32) * (b >> 32);
+    const std::uint64_t middle = (low >> 32) + (across & digit) + (down & digit);  // below 3 * 2^32
+    return halves(high + (across >> 32) + (down >> 32) + (middle >> 32), middle << 32 | (low & digit));
+}
+
+struct Division {
+    std::uint64_t quotient, remainder;
+};
+
+// high * 2^64 / d for high < d and d's top bit set, in two 32-bit quotient digits, each
+// estimated from d's top half and corrected at most twice (Knuth's algorithm D).
+constexpr Division divide_wide(std::uint64_t high, std::uint64_t d) noexcept
+{
+    constexpr std::uint64_t base = std::uint64_t{1} << 32;
+    const std::uint64_t d1 = d >> 32, d0 = d & (base - 1);
+    const auto digit = [&](std::uint64_t u) {  // of u * 2^32 / d, u < d
+        std::uint64_t q = u / d1, rest = u - q * d1;
+        while (q >= base || q * d0 > rest << 32) {
+            --q;
+            rest += d1;
+            if (rest >= base)
+                break;
+        }
+        return q;
+    };
+    const std::uint64_t q1 = digit(high);
+    const std::uint64_t middle = (high << 32) - q1 * d;  // the true difference, below d
+    const std::uint64_t q0 = digit(middle);
+    return {q1 << 32 | q0, (middle << 32) - q0 * d};
+}
+
 constexpr int highest_bit(u128 v) noexcept  // v != 0
 {
     const auto high = static_cast<std::uint64_t>(v >> 64);
@@ -64,12 +139,12 @@ constexpr Rounded round_even(u128 sig, int lsb, int digits, int least) noexcept
     const int target = top - (digits - 1) > least ? top - (digits - 1) : least;
     const int drop = target - lsb;
     if (drop <= 0)
-        return {sig << -drop, target};
+        return {shift_left(sig, -drop), target};
     if (drop > 128)
         return {0, target};  // below a quarter of the grid step
-    const u128 kept = drop == 128 ? 0 : sig >> drop;
-    const u128 half = u128{1} << (drop - 1);
-    const u128 rest = drop == 128 ? sig : sig & ((half << 1) - 1);
+    const u128 kept = drop == 128 ? 0 : shift_right(sig, drop);
+    const u128 half = shift_left(u128{1}, drop - 1);
+    const u128 rest = low_bits(sig, drop);
     u128 out = kept;
     if (rest > half || (rest == half && (kept & 1)))
         ++out;
@@ -327,8 +402,8 @@ constexpr SoftExtended SoftExtended::add(SoftExtended a, SoftExtended b, bool su
     if (apart >= 128) {
         small = 1;
     } else if (apart > 0) {
-        const bool lost = (small & ((u128{1} << apart) - 1)) != 0;
-        small = (small >> apart) | (lost ? 1 : 0);
+        const bool lost = soft_extended_detail::low_bits(small, apart) != 0;
+        small = soft_extended_detail::shift_right(small, apart) | (lost ? 1 : 0);
     }
     if (x.negative == y.negative)
         return pack(x.negative, big + small, x.lsb - spare);
@@ -353,7 +428,7 @@ constexpr SoftExtended operator*(SoftExtended a, SoftExtended b) noexcept
     if (ka == Kind::zero || kb == Kind::zero)
         return SoftExtended::zero(negative);
     const SoftExtended::Finite x = a.finite(), y = b.finite();
-    return SoftExtended::pack(negative, static_cast<SoftExtended::u128>(x.sig) * y.sig,
+    return SoftExtended::pack(negative, soft_extended_detail::wide_product(x.sig, y.sig),
                               x.lsb + y.lsb);
 }
 
@@ -376,9 +451,13 @@ constexpr SoftExtended operator/(SoftExtended a, SoftExtended b) noexcept
     const SoftExtended::Finite x = a.finite(), y = b.finite();
     // 2^64 * x / y has 64 or 65 bits; two more quotient bits and a sticky bit for the rest
     // give every result at least two bits below its last one.
-    const u128 numerator = static_cast<u128>(x.sig) << 64;
-    u128 quotient = numerator / y.sig;
-    u128 remainder = numerator % y.sig;
+    // Both significands have their top bit set: the quotient's top bit is whether x.sig
+    // reaches y.sig, and the 64 below it come from what is left, which is below y.sig.
+    const std::uint64_t top = x.sig >= y.sig ? 1 : 0;
+    const soft_extended_detail::Division rest =
+        soft_extended_detail::divide_wide(x.sig - (top ? y.sig : 0), y.sig);
+    u128 quotient = soft_extended_detail::halves(top, rest.quotient);
+    u128 remainder = rest.remainder;
     for (int extra = 0; extra < 2; ++extra) {
         remainder <<= 1;
         quotient <<= 1;
