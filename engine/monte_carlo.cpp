@@ -143,7 +143,7 @@ public:
         : sampler_(divider, spread, request.distribution), request_(request),
           codes_(codes.begin(), codes.end()),
           blocks_((request.boards + boards_per_block - 1) / boards_per_block),
-          sums_(blocks_ * codes.size() * 2)
+          sums_(sum_at(blocks_, 0))
     {
         const Board nominal = sampler_.nominal();
         std::vector<double> plain(codes.size());
@@ -210,8 +210,8 @@ public:
             tally.max[i] = high[i];
             tally.in_band[i] += in_band[i];
             tally.in_target[i] += in_target[i];
-            sums_[(index * n_codes + i) * 2] = sum[i];
-            sums_[(index * n_codes + i) * 2 + 1] = sum_sq[i];
+            sums_[sum_at(index, i)] = sum[i];
+            sums_[sum_at(index, i) + 1] = sum_sq[i];
         }
     }
 
@@ -226,8 +226,8 @@ public:
             double sum = 0;
             double sum_sq = 0;
             for (std::uint64_t b = 0; b < blocks_; ++b) {  // in block order, whatever ran them
-                sum += sums_[(b * n_codes + i) * 2];
-                sum_sq += sums_[(b * n_codes + i) * 2 + 1];
+                sum += sums_[sum_at(b, i)];
+                sum_sq += sums_[sum_at(b, i) + 1];
             }
             CodeSummary s{};
             s.code = p.code;
@@ -266,6 +266,13 @@ private:
     std::vector<CodePlan> plans_;
     std::uint64_t blocks_;
     std::vector<double> sums_;  // per block and code: sum and sum of squares of (out - centre)
+
+    // Where a block's sums for a code lie in sums_ (the whole size for block blocks_). Below
+    // 2^20 on every platform, 32-bit ones too: max_boards keeps the blocks under 2^14.
+    std::size_t sum_at(std::uint64_t block, std::size_t code) const noexcept
+    {
+        return static_cast<std::size_t>((block * codes_.size() + code) * 2);
+    }
 };
 
 }  // namespace
