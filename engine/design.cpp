@@ -189,6 +189,10 @@ DesignOutcome joint_design(const DesignRequest &request, Design &out)
     s.values = values_of(request);
     s.min_load = request.min_load;
     s.control = request.control;
+#ifdef KAVREL_ONE_THREAD
+    if (!s.control.progress)
+        s.control.progress = search_progress;
+#endif
     s.limits = request.limits;
     s.locked = request.locked;
     s.preferred = request.preferred;
@@ -300,6 +304,10 @@ Design finish(Design out, const std::vector<Target> &targets, const Spread &spre
 }
 
 }  // namespace
+
+#ifdef KAVREL_ONE_THREAD
+[[gnu::weak]] void search_progress(const SearchProgress &) noexcept {}
+#endif
 
 std::vector<Target> all_targets(const DesignRequest &request)
 {

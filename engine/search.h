@@ -166,6 +166,11 @@ using SearchOutcome = std::variant<SearchResult, SearchFailure>;
 
 SearchOutcome search_exact(const SearchRequest &request);
 
+// Where the search runs on the caller's one thread (WebAssembly), nobody can watch it while it
+// runs: there a design whose control has no progress function of its own reports through this
+// instead. It does nothing unless the program defines it (the web page's module does).
+void search_progress(const SearchProgress &progress) noexcept;
+
 // The sets a brute force would walk: distinct values^resistors not locked, times the R1
 // candidates where searched (those within the R1 range, the divider current and the rating;
 // at most the largest 64-bit number).

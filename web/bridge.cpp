@@ -9,6 +9,7 @@
 
 #include "calculation/evaluate.h"
 #include "calculation/fixed_text.h"
+#include "engine/search.h"
 #include "engine/steps.h"
 
 #include <cstddef>
@@ -43,12 +44,21 @@ std::array<std::string_view, core::entry_count> entry_texts()
 // What the page's worker does with a run's progress: it tells the page.
 extern "C" [[clang::import_module("kavrel"), clang::import_name("progress")]] void
 page_progress(double done, double total);
+extern "C" [[clang::import_module("kavrel"), clang::import_name("search_progress")]] void
+page_search_progress(double examined, double pruned, double total);
 
 namespace kavrel::core {
 
 void monte_carlo_progress(std::uint64_t done, std::uint64_t total) noexcept
 {
     page_progress(static_cast<double>(done), static_cast<double>(total));  // exact below 2^53
+}
+
+void search_progress(const SearchProgress &p) noexcept
+{
+    // The counts may pass 2^53, where a double keeps their first 53 bits: plenty for a share.
+    page_search_progress(static_cast<double>(p.examined), static_cast<double>(p.pruned),
+                         static_cast<double>(p.total));
 }
 
 }  // namespace kavrel::core
@@ -152,12 +162,14 @@ extern "C" {
     return output.starts_with('!') ? 1 : 0;
 }
 
-// The steps' columns, one a line: "name<TAB>decimals<TAB>what an empty cell shows".
+// The steps' columns in the core's order, one a line:
+// "name<TAB>decimals<TAB>what an empty cell shows<TAB>heading with its unit".
 [[clang::export_name("kavrel_step_columns")]] int kavrel_step_columns()
 {
     output.clear();
     for (const core::StepColumn &c : core::step_columns())
-        output += std::string(c.name) + '\t' + std::to_string(c.decimals) + '\t' + std::string(c.blank) + '\n';
+        output += std::string(c.name) + '\t' + std::to_string(c.decimals) + '\t' + std::string(c.blank) + '\t' +
+                  c.heading_with_unit() + '\n';
     return 0;
 }
 

@@ -88,8 +88,8 @@ export class Core {
   stepColumns() {
     this.exports.kavrel_step_columns();
     return this.output().split('\n').filter(Boolean).map((l) => {
-      const [name, decimals, blank] = l.split('\t');
-      return { name, decimals: Number(decimals), blank };
+      const [name, decimals, blank, heading] = l.split('\t');
+      return { name, decimals: Number(decimals), blank, heading };
     });
   }
 

@@ -252,6 +252,10 @@ export class Designer {
     this.started = performance.now();
     this.stage = 'design';
     this.boards = null;
+    this.searched = null;
+    // A search on its budget ends with the time however few sets it has ruled on: the bar
+    // shows whichever share is further, as the designer's does.
+    this.timeLimit = Number(JSON.parse(new TextDecoder().decode(file)).design?.time_limit_s) || 0;
     this.$('design-progress').removeAttribute('value');  // no figure yet: the bar only moves
     clearInterval(this.clock);
     this.clock = setInterval(() => this.sayProgress(), 200);
@@ -262,15 +266,28 @@ export class Designer {
 
   sayProgress() {
     const what = this.stage === 'design' ? 'Designing' : 'Working out the steps and boards';
-    const boards = this.boards ? `, ${this.boards.done} of ${this.boards.total} boards` : '';
-    this.status(`${what}${boards}… ${this.core.fixed((performance.now() - this.started) / 1000, 1)} s`);
+    const elapsed = (performance.now() - this.started) / 1000;
+    let done = '';
+    if (this.stage === 'design' && this.searched) {
+      const share = this.searched.ruled / this.searched.total;
+      const bar = this.$('design-progress');
+      bar.max = 1000;
+      bar.value = Math.floor(Math.min(1, Math.max(share, this.timeLimit > 0 ? elapsed / this.timeLimit : 0)) * 1000);
+      done = `, ${Math.floor(share * 100)} % of the sets ruled on`;
+    } else if (this.boards) {
+      done = `, ${this.boards.done} of ${this.boards.total} boards`;
+    }
+    this.status(`${what}${done}… ${this.core.fixed(elapsed, 1)} s`);
   }
 
   answer(data) {
     if (data.kind === 'progress') {
+      if (data.stage !== this.stage) this.$('design-progress').removeAttribute('value');
       this.stage = data.stage;
       const bar = this.$('design-progress');
-      if (data.total) {
+      if (data.stage === 'design' && data.total) {
+        this.searched = { ruled: data.ruled, total: data.total };
+      } else if (data.total) {
         this.boards = { done: data.done, total: data.total };
         bar.max = data.total;
         bar.value = data.done;
@@ -281,7 +298,7 @@ export class Designer {
     clearInterval(this.clock);
     this.running(false);
     if (data.kind === 'failed') {
-      this.fail(data.message);
+      this.fail(data.message.replace(/^kavrel-calc: /gm, ''));  // in the page, the program is not named
       return;
     }
     this.file = data.file;
@@ -326,7 +343,11 @@ export class Designer {
 
     const shown = this.columns.filter((c) => steps.rows.length && c.name in steps.rows[0] && c.name !== 'warnings');
     const table = this.$('steps');
-    table.querySelector('thead').replaceChildren(element('tr', {}, ...shown.map((c) => element('th', { scope: 'col', textContent: c.name }))));
+    table.querySelector('thead').replaceChildren(element('tr', {}, ...shown.map((c) => {
+      const head = element('th', { scope: 'col', textContent: c.heading });
+      head.dataset.key = c.name;  // the figure's key in kavrel-calc's rows
+      return head;
+    })));
     rows('steps', steps.rows.map((r) => shown.map((c) => (c.name === 'switches' ? r.switches || 'none' : this.cellText(c, r[c.name])))));
     this.plot(design, steps.rows);
   }

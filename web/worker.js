@@ -18,8 +18,16 @@ self.onmessage = async ({ data }) => {
   const post = (message) => postMessage({ run: data.run, ...message });
   post({ kind: 'progress', stage: 'design' });
   const started = performance.now();
+  // The search's sets ruled on so far, told now and then as the boards are below.
+  let searchTold = 0;
+  const searchProgress = (examined, pruned, total) => {
+    const now = performance.now();
+    if (now - searchTold < 100) return;
+    searchTold = now;
+    post({ kind: 'progress', stage: 'design', ruled: examined + pruned, total });
+  };
   const made = run(module, ['design', '--from', '/inputs.kavrel.json', '--format', 'json'],
-                   'inputs.kavrel.json', data.file);
+                   'inputs.kavrel.json', data.file, { search_progress: searchProgress });
   const designed = performance.now();
   if (made.status !== 0) {
     post({ kind: 'failed', message: made.err });

@@ -4,23 +4,11 @@
 // kavrel-calc (KAVREL_CALC, the native program) prints for the same inputs. Fails on any
 // console error, uncaught exception or request to another origin.
 import { execFileSync } from 'node:child_process';
-import { serve } from '../serve.mjs';
-import { Browser } from './browser.mjs';
+import { session } from './session.mjs';
 
 const [site, chromium, calc] = process.argv.slice(2);
 const entryKeys = ['r1', 'r2', 'ra', 'rb', 'rc', 'rd'];
 const switchKeys = ['sa', 'sb', 'sc', 'sd'];
-
-let failures = 0;
-let passes = 0;
-function check(what, actual, expected) {
-  if (JSON.stringify(actual) === JSON.stringify(expected)) {
-    ++passes;
-    return;
-  }
-  ++failures;
-  console.log(`FAIL ${what}\n  got      ${JSON.stringify(actual)}\n  expected ${JSON.stringify(expected)}`);
-}
 
 // What kavrel-calc answers for the entries (key -> text; the others keep their defaults)
 // and closed switches: the two result texts, or the words about the first bad entry.
@@ -55,10 +43,7 @@ const cases = [
   { name: 'RD bad but SD open', entries: { rd: 'abc' }, closed: ['sa'] },
 ];
 
-const server = await serve(site);
-const base = `http://127.0.0.1:${server.address().port}/`;
-const browser = await Browser.launch(chromium);
-try {
+await session(site, chromium, async ({ browser, base, check }) => {
   const page = await browser.newPage(base);
 
   // The collector itself: an error on the console must be seen.
@@ -115,9 +100,4 @@ try {
   check('375 px wide: no sideways scrolling', await page.evaluate('document.documentElement.scrollWidth'), 375);
 
   check('no console error, exception or foreign request', page.problems, []);
-} finally {
-  await browser.close();
-  server.close();
-}
-console.log(`${passes} passed, ${failures} failed`);
-process.exitCode = failures ? 1 : 0;
+});
