@@ -36,25 +36,6 @@ QString figure_text(double v, double step)
     return QString::fromStdString(kavrel::core::fixed_text(v, decimals));
 }
 
-struct Frame {
-    QRectF title;
-    QRectF legend;
-    QRectF plot;
-};
-
-Frame frame(const QRectF &area, const PlotLook &look)
-{
-    const double title_h = look.title.isEmpty() ? 0 : title_line * static_cast<double>(look.title.size()) + 6;
-    const double top = area.top() + margin + title_h;
-    Frame f;
-    f.title = QRectF(area.left() + margin, area.top() + margin, area.width() - 2 * margin, title_h);
-    f.legend = QRectF(area.left() + margin, top, area.width() - 2 * margin, legend_height);
-    f.plot = QRectF(area.left() + margin + label_width, top + legend_height,
-                    area.width() - 2 * margin - label_width,
-                    std::max(1.0, area.bottom() - margin - axis_height - top - legend_height));
-    return f;
-}
-
 void draw_legend(QPainter &p, const QRectF &r, const PlotData &data, const QPalette &palette)
 {
     const QColor ink = palette.color(QPalette::Text);
@@ -163,9 +144,37 @@ void draw_fault_marker(QPainter &p, const QRectF &plot, double mid, double h, st
 
 }  // namespace
 
+PlotFrame plot_frame(const QRectF &area, std::size_t codes, const PlotLook &look, double text_height)
+{
+    const double title_h = look.title.isEmpty() ? 0 : title_line * static_cast<double>(look.title.size()) + 6;
+    const double top = area.top() + margin + title_h;
+    const double rows_h = area.bottom() - margin - axis_height - top;
+    // A plot too short for both keeps its rows and gives up the legend.
+    const double legend_h = rows_h - legend_height >= 2 * legend_height ? legend_height : 0;
+    PlotFrame f;
+    f.title = QRectF(area.left() + margin, area.top() + margin, area.width() - 2 * margin, title_h);
+    f.legend = QRectF(area.left() + margin, top, area.width() - 2 * margin, legend_h);
+    f.plot = QRectF(area.left() + margin + label_width, top + legend_h, area.width() - 2 * margin - label_width,
+                    std::max(1.0, rows_h - legend_h));
+    if (codes == 0)
+        return f;
+    const double pitch = f.plot.height() / static_cast<double>(codes);
+    const double label_h = std::max(pitch, text_height);
+    // Labels closer than a line apart would run into one another: every n-th, n as few as that allows.
+    const auto every = static_cast<std::size_t>(std::max(1.0, std::ceil(text_height / pitch - 1e-9)));
+    for (std::size_t k = 0; k < codes; k += every) {
+        const double mid = f.plot.top() + pitch * (static_cast<double>(k) + 0.5);
+        const double y = std::clamp(mid - label_h / 2, f.plot.top(), std::max(f.plot.top(), f.plot.bottom() - label_h));
+        // Held inside the rows, one at an end may come up to its neighbour's: that one is left out.
+        if (f.labels.empty() || y >= f.labels.back().second.bottom())
+            f.labels.emplace_back(k, QRectF(area.left() + margin, y, label_width - 6, label_h));
+    }
+    return f;
+}
+
 int code_at(const QRectF &area, const PlotData &data, const PlotLook &look, double y)
 {
-    const QRectF plot = frame(area, look).plot;
+    const QRectF plot = plot_frame(area, data.codes.size(), look, 0).plot;
     if (data.codes.empty() || y < plot.top() || y >= plot.bottom())
         return -1;
     return static_cast<int>((y - plot.top()) / (plot.height() / static_cast<double>(data.codes.size())));
@@ -184,7 +193,7 @@ void paint_plot(QPainter &p, const QRectF &area, const PlotData &data, const QPa
     p.fillRect(area, palette.color(QPalette::Base));
     const QColor ink = palette.color(QPalette::Text);
     const QColor band = palette.color(QPalette::Highlight);
-    const Frame f = frame(area, look);
+    const PlotFrame f = plot_frame(area, data.codes.size(), look, QFontMetricsF(p.font()).height());
     p.setPen(ink);
     for (qsizetype k = 0; k < look.title.size(); ++k) {
         QFont font = p.font();
@@ -202,7 +211,8 @@ void paint_plot(QPainter &p, const QRectF &area, const PlotData &data, const QPa
         p.restore();
         return;
     }
-    draw_legend(p, f.legend, data, palette);
+    if (!f.legend.isEmpty())
+        draw_legend(p, f.legend, data, palette);
     const QRectF &plot = f.plot;
     const double span = data.axis_max - data.axis_min;
     auto x_of = [&](double v) { return plot.left() + (v - data.axis_min) / span * plot.width(); };
@@ -236,9 +246,6 @@ void paint_plot(QPainter &p, const QRectF &area, const PlotData &data, const QPa
             shade.setAlphaF(0.10f);
             p.fillRect(QRectF(area.left() + margin, mid - pitch / 2, area.width() - 2 * margin, pitch), shade);
         }
-        p.setPen(ink);
-        p.drawText(QRectF(area.left() + margin, mid - pitch / 2, label_width - 6, pitch),
-                   Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(c.name));
         p.setClipRect(plot.adjusted(0, -4, 0, 4));  // a zoomed view cuts what lies outside it
         const QColor fill = c.overlaps && !look.stale ? clash_colour : band;
         QColor light = fill;
@@ -283,7 +290,10 @@ void paint_plot(QPainter &p, const QRectF &area, const PlotData &data, const QPa
                               c.fault_over_limit ? clash_colour : ink);
     }
     p.setClipping(false);
-    if (look.stale) {
+    p.setPen(ink);
+    for (const auto &[k, box] : f.labels)
+        p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(data.codes[k].name));
+    if (look.stale && !f.legend.isEmpty()) {
         p.setPen(palette.color(QPalette::Text));
         p.drawText(f.legend, Qt::AlignRight | Qt::AlignVCenter, QObject::tr("The inputs have changed: press Design"));
     }
@@ -436,7 +446,7 @@ QString PlotWidget::readoutText() const
 double PlotWidget::valueAt(double x) const
 {
     const PlotData now = shown();
-    const QRectF plot = frame(rect(), look()).plot;
+    const QRectF plot = plot_frame(rect(), 0, look(), 0).plot;
     return now.axis_min + (x - plot.left()) / plot.width() * (now.axis_max - now.axis_min);
 }
 

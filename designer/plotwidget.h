@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -24,6 +25,18 @@ struct PlotLook {
 
 void paint_plot(QPainter &painter, const QRectF &area, const PlotData &data, const QPalette &palette,
                 const PlotLook &look = {});
+
+// Where a plot painted into area puts its parts: the title, the legend (none where the rows
+// could not spare its height), the rows, and the code labels that are drawn, each code's box
+// (a label wider than its row's pitch is centred on it, inside the rows, and only every n-th
+// code is labelled where they would overlap).
+struct PlotFrame {
+    QRectF title;
+    QRectF legend;  // empty: no legend
+    QRectF plot;
+    std::vector<std::pair<std::size_t, QRectF>> labels;
+};
+PlotFrame plot_frame(const QRectF &area, std::size_t codes, const PlotLook &look, double text_height);
 
 // The code drawn at y in a plot painted into area, or -1.
 int code_at(const QRectF &area, const PlotData &data, const PlotLook &look, double y);

@@ -72,6 +72,8 @@ private slots:
     void program();
     void tableTexts();
     void plotFiles();
+    void plotLabelsGiveWay_data();
+    void plotLabelsGiveWay();
     void percentShowsEveryBand();
     void zoomAndPan_data();
     void zoomAndPan();
@@ -177,6 +179,42 @@ void TestDesignerParts::tableTexts()
     QCOMPARE(QString::fromStdString(json(t)),
              QString("{\"rows\":[\n{\"switches\":\"A\",\"note\":\"a \\\"quoted\\\", text\"},\n"
                      "{\"switches\":\"B\",\"note\":null}\n]}\n"));
+}
+
+void TestDesignerParts::plotLabelsGiveWay_data()
+{
+    QTest::addColumn<int>("height");     // of the plot, px
+    QTest::addColumn<int>("codes");
+    QTest::addColumn<bool>("legend");    // drawn
+    QTest::addColumn<bool>("every");     // every code labelled
+    QTest::newRow("the window's plot, five codes") << 340 << 5 << true << true;
+    QTest::newRow("all sixteen codes at the window's size") << 340 << 16 << true << true;
+    QTest::newRow("all sixteen codes, a short plot") << 130 << 16 << true << false;
+    QTest::newRow("five codes, a plot a line or two high") << 80 << 5 << false << false;
+    QTest::newRow("one code, hardly any plot") << 55 << 1 << false << true;
+}
+
+// However short the plot, the code labels stay inside the rows, clear of the legend and of one
+// another; the legend gives way where the rows could not spare it.
+void TestDesignerParts::plotLabelsGiveWay()
+{
+    QFETCH(int, height);
+    QFETCH(int, codes);
+    QFETCH(bool, legend);
+    QFETCH(bool, every);
+    const double text_height = 16;
+    const PlotFrame f = plot_frame(QRectF(0, 0, 420, height), static_cast<std::size_t>(codes), PlotLook{}, text_height);
+    QCOMPARE(!f.legend.isEmpty(), legend);
+    QCOMPARE(f.labels.size() == static_cast<std::size_t>(codes), every);
+    QVERIFY(!f.labels.empty());
+    for (std::size_t k = 0; k < f.labels.size(); ++k) {
+        const QRectF &box = f.labels[k].second;
+        QVERIFY(box.height() >= text_height);
+        QVERIFY2(box.top() >= f.plot.top() - 1e-9 || box.height() > f.plot.height(), qPrintable(QString::number(k)));
+        QVERIFY(!box.intersects(f.legend));
+        if (k > 0)
+            QVERIFY(box.top() >= f.labels[k - 1].second.bottom() - 1e-9);
+    }
 }
 
 void TestDesignerParts::plotFiles()
