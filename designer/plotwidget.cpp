@@ -166,7 +166,7 @@ PlotFrame plot_frame(const QRectF &area, std::size_t codes, const PlotLook &look
         const double mid = f.plot.top() + pitch * (static_cast<double>(k) + 0.5);
         const double y = std::clamp(mid - label_h / 2, f.plot.top(), std::max(f.plot.top(), f.plot.bottom() - label_h));
         // Held inside the rows, one at an end may come up to its neighbour's: that one is left out.
-        if (f.labels.empty() || y >= f.labels.back().second.bottom())
+        if (f.labels.empty() || y >= f.labels.back().second.bottom() - 1e-6 * label_h)  // rounding apart
             f.labels.emplace_back(k, QRectF(area.left() + margin, y, label_width - 6, label_h));
     }
     return f;
