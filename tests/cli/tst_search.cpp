@@ -424,8 +424,8 @@ void TestSearch::sameAsBruteForce_data()
     // Groups of three and four only ever closed together: 1/2200 is 4 x 1/8800, 2/6600 +
     // 2/13200, 1/4400 + 3/13200, 2/5500 + 2/22000 and more, so many sets tie to the last bit
     // and the distinct values, then the values, decide among them.
-    const Values rational = stock({"1100", "2200", "3300", "4400", "5500", "6600", "8800", "9900",
-                                   "13200", "22000", "26400"});
+    const Values rational = stock({"2200", "4400", "5500", "6600", "8800", "9900", "13200", "22000",
+                                   "26400"});
     const Case group_of_four{{{0, 13.75}, {15, 7.5}}, 220, 10, rational};
     QTest::newRow("a group of four, exact ties") << group_of_four;
     QTest::newRow("a group of three, D unused, exact ties")
@@ -436,6 +436,10 @@ void TestSearch::sameAsBruteForce_data()
         << Case{{{0, 13.75}, {7, 7.5}, {15, 5}}, 220, 10, rational};
     QTest::newRow("two groups: A and B together, C and D together")
         << Case{{{0, 13.75}, {3, 11}, {15, 7.5}}, 220, 10, rational};
+    // R2 alone leaves 14.5 V 5.2 % off: the group's sets tie on the worst error and the sum of
+    // squares decides among them.
+    QTest::newRow("a group of four, the worst error decided by R2")
+        << Case{{{0, 14.5}, {15, 6}}, 220, 10, rational};
     QTest::newRow("a group of four, R1 searched")
         << Case{{{0, 7.5}, {15, 3.75}}, std::nullopt, 2,
                 stock({"220", "1100", "2200", "3300", "4400", "6600", "8800", "13200", "22000"})};
