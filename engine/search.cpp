@@ -1127,13 +1127,25 @@ private:
             }
         }
         const std::uint64_t examined = examined_, pruned = pruned_;
+        const int present = counts(chosen).distinct;
+        std::array<std::size_t, switch_count> picked{};
         for (;;) {
-            // A wider trial walks the narrower one's sets again: they are counted once.
+            // Sets with one or two new values first (a short walk: the rest only repeats): where
+            // one of them ties with every set at the floors, it leaves the full walk only sets
+            // with fewer values or smaller ones.
+            const int most = present + std::min(2, static_cast<int>(group_) - 1);
+            for (int cap = present + 1; cap <= most && !done(); ++cap) {
+                distinct_cap_ = cap;
+                members(chosen, bounds, level, trial, 0, 0, 0, picked, nullptr);
+            }
+            distinct_cap_ = std::numeric_limits<int>::max();
+            if (done())
+                break;
+            // The full walk sees the sets of the narrower walks again: they are counted once.
             examined_ = examined;
             pruned_ = pruned;
             tried_ = 0;
-            std::array<std::size_t, switch_count> picked{};
-            members(chosen, bounds, level, trial, 0, 0, 0, picked);
+            members(chosen, bounds, level, trial, 0, 0, 0, picked, nullptr);
             if (done())
                 break;
             const Window w = group_window(chosen, bounds, level, infinite);
@@ -1149,10 +1161,14 @@ private:
     }
 
     // Member j of the group, after the first j (picked, by index) whose conductances sum to sum.
+    // above: the window one member up where no set was kept since it was worked out (with
+    // fewer members chosen it is never narrower, so it still holds).
     void members(Lower &chosen, const std::vector<Bound> &bounds, std::size_t level, double trial,
-                 std::size_t j, std::size_t from, extended sum, std::array<std::size_t, switch_count> &picked)
+                 std::size_t j, std::size_t from, extended sum, std::array<std::size_t, switch_count> &picked,
+                 const Window *above)
     {
-        const Window w = group_window(chosen, bounds, level, trial);
+        const std::uint64_t version = kept_version_;
+        const Window w = above ? *above : group_window(chosen, bounds, level, trial);
         if (w.empty)
             return;
         const std::size_t left = group_ - j;
@@ -1160,9 +1176,9 @@ private:
         const extended high = w.highest - sum - static_cast<extended>(left - 1) * least;
         const extended low = (w.lowest - sum) / static_cast<extended>(left);
         // Conductances fall with the index: from the first at most high to the last at least low.
-        const auto after = [&](const auto &above) {
+        const auto after = [&](const auto &larger) {
             return static_cast<std::size_t>(
-                std::partition_point(conductances_.begin(), conductances_.end(), above) - conductances_.begin());
+                std::partition_point(conductances_.begin(), conductances_.end(), larger) - conductances_.begin());
         };
         const std::size_t begin = std::max(from, after([&](const extended &g) { return g > high; }));
         const std::size_t end = after([&](const extended &g) { return g >= low; });
@@ -1191,7 +1207,8 @@ private:
                 if (left == 1)
                     orderings(chosen, picked);
                 else
-                    members(chosen, bounds, level, trial, j + 1, i, sum + conductances_[i], picked);
+                    members(chosen, bounds, level, trial, j + 1, i, sum + conductances_[i], picked,
+                            kept_version_ == version ? &w : nullptr);
             }
             chosen[slot] = 0;
             return !done();
@@ -1259,8 +1276,8 @@ private:
     int distinct_allowed(const Lower &chosen, std::size_t j, const std::array<std::size_t, switch_count> &picked,
                          bool tie) const
     {
-        int allowed = request_.limits.max_distinct ? *request_.limits.max_distinct
-                                                   : std::numeric_limits<int>::max();
+        int allowed = request_.limits.max_distinct ? std::min(*request_.limits.max_distinct, distinct_cap_)
+                                                   : distinct_cap_;
         if (!tie)
             return allowed;
         // A multiset's smallest ordering is its increasing one, as the members are picked;
@@ -1328,6 +1345,7 @@ private:
             return;
         halted_ = halt_at_first_;
         kept_.insert(std::upper_bound(kept_.begin(), kept_.end(), r, before), r);
+        ++kept_version_;
         if (kept_.size() > request_.alternatives)
             kept_.pop_back();
         have_best_ = kept_.size() == request_.alternatives;
@@ -1429,6 +1447,8 @@ private:
     std::vector<extended> conductances_;   // 1 / each value, for a group
     Node group_node_{};                    // the bounds where the group starts
     std::uint64_t tried_ = 0;              // orderings a group's walk scored or ruled out
+    std::uint64_t kept_version_ = 0;       // counts the changes to the kept sets
+    int distinct_cap_ = std::numeric_limits<int>::max();  // a group walk's own cap on the values
     std::vector<double> floors_;           // %: per target, the least |error| any output has
     double floor_ = 0;                     // %: the largest of them, a bound on every set
     double lowest_ = 0, highest_ = 0;
