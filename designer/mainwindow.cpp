@@ -320,6 +320,17 @@ void MainWindow::createActions()
     edit->addAction(undo);
     edit->addAction(redo);
     edit->addSeparator();
+    // From anywhere by keyboard: the parts list is many fields away from the inputs by Tab.
+    QAction *try_value = edit->addAction(tr("Try another &value"), QKeySequence(Qt::Key_F2), this, [this] {
+        QTableView *view = parts_->view();
+        if (!analysis_ || view->model()->rowCount() == 0)
+            return;
+        const int row = view->currentIndex().isValid() ? view->currentIndex().row() : 0;
+        view->setFocus(Qt::ShortcutFocusReason);
+        view->setCurrentIndex(view->model()->index(row, 1));  // the value as written: 4k7
+        view->edit(view->currentIndex());
+    });
+    report_actions_ << try_value;
     QAction *copy = copy_action_ = edit->addAction(tr("&Copy rows"), QKeySequence::Copy, this, &MainWindow::copySelection);
     for (QTableView *view : {steps_view_, parts_->view()})
         view->addAction(copy);

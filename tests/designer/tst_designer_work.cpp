@@ -75,6 +75,7 @@ private slots:
     void stepsSortByFigures();
     void stepsColumnsFrozenChosenRemembered();
     void whatIfIsKavrelCalcOnTheEditedValues();
+    void anotherValueTriedFromTheKeyboard();
     void mnemonicsUniquePerPanel();
     void anotherOfTheSearchsSetsInOneClick();
     void aValueTriedIsKeptWhenLocked();
@@ -547,6 +548,27 @@ void TestDesignerWork::whatIfIsKavrelCalcOnTheEditedValues()
     QCOMPARE(f.problems.size(), 1);
     QVERIFY2(f.problems[0].text.startsWith("RB: \"4k7k\" is not a value"), qPrintable(f.problems[0].text));
     QCOMPARE(f.window.history()->count(), 1);
+}
+
+// By keyboard alone: F2 from an input field opens the chosen value for editing, and what is
+// typed there is tried at once.
+void TestDesignerWork::anotherValueTriedFromTheKeyboard()
+{
+    Fixture f;
+    QVERIFY(f.design());
+    QLineEdit *vout = f.window.inputs()->voutField();
+    vout->setFocus();
+    QTRY_VERIFY(vout->hasFocus());
+    QTest::keyClick(vout, Qt::Key_F2);
+    QTRY_VERIFY(f.window.parts()->view()->isAncestorOf(QApplication::focusWidget()));  // its editor
+    QSignalSpy done(&f.window, &MainWindow::designFinished);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "150");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(done.size(), 1);
+    QCOMPARE(QString::fromStdString(f.window.analysis()->design.texts[0]), QString("150"));  // R1, the first part
 }
 
 void TestDesignerWork::undoRestoresTheInputsByteForByte()
