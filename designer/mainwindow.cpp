@@ -42,6 +42,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -948,6 +949,12 @@ void MainWindow::printReport()
     if (!analysis_)
         return;
     QPrinter printer;
+    printer.setDocName(QFileInfo(suggested_export(path_, QStringLiteral("report"), QStringLiteral("pdf"), {})).completeBaseName());
+    // With no printer the dialog prints to a file: offered under the design's name where the
+    // exports go, not as print.pdf in the home folder.
+    if (QPrinterInfo::availablePrinters().isEmpty())
+        printer.setOutputFileName(suggested_export(path_, QStringLiteral("report"), QStringLiteral("pdf"),
+                                                   QSettings().value("exportFolder").toString()));
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;

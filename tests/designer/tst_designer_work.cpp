@@ -39,6 +39,10 @@
 #include <QProcess>
 #include <QTextBrowser>
 #include <QUndoStack>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTimer>
 
 using namespace kavrel::designer;
 
@@ -180,6 +184,19 @@ void TestDesignerWork::exportFolderIsRemembered()
     g.window.askSavePath = f.window.askSavePath;
     find_action(&g.window, "Table as &JSON...")->trigger();
     QCOMPARE(QFileInfo(offered.last()).absolutePath(), QFileInfo(sub).absoluteFilePath());
+    // Printing with no printer goes to a file: that one is offered there too, under the design's name.
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        return;
+    QString printed;
+    QTimer::singleShot(0, &g.window, [&] {
+        QTRY_VERIFY(qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()));
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        printed = dialog->printer()->outputFileName();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    find_action(&g.window, "&Print...")->trigger();
+    QCOMPARE(QFileInfo(printed).absolutePath(), QFileInfo(sub).absoluteFilePath());
+    QCOMPARE(QFileInfo(printed).fileName(), QString("kavrel-report.pdf"));
 }
 
 void TestDesignerWork::staleResultsAreGreyed()
