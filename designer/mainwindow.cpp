@@ -139,8 +139,13 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     scroll->setWidget(inputs_);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setMinimumWidth(inputs_->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+    // Never needed where the window has room; on a screen too small for the column (1280x800
+    // at twice the size) the fields scroll instead of being cut off at their right edge.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Its fields' width, where the screen leaves the results room beside it.
+    const int screen_width = screen() ? screen()->availableGeometry().width() : 1100;
+    scroll->setMinimumWidth(std::min(inputs_->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width(),
+                                     screen_width * 2 / 5));
     left_layout->addWidget(scroll);
     left_layout->addWidget(design_button_);
 

@@ -39,6 +39,9 @@
 #include <QProcess>
 #include <QTextBrowser>
 #include <QUndoStack>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QScrollBar>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -288,6 +291,19 @@ void TestDesignerWork::firstWindowFitsTheScreen()
     Fixture f;
     const QRect room = f.window.screen()->availableGeometry();
     QVERIFY(f.window.width() <= room.width() && f.window.height() <= room.height());
+    // The input column has room for its fields at this size; on a screen smaller than the
+    // column's own width (1280x800 at twice the size) its fields scroll, and none is cut off.
+    auto *scroll = qobject_cast<QScrollArea *>(f.window.inputs()->parentWidget()->parentWidget());
+    QVERIFY(scroll);
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    // As a screen too small for the window's minimum leaves it: the column narrower than its fields.
+    scroll->setMinimumWidth(0);
+    auto *split = qobject_cast<QSplitter *>(f.window.centralWidget());
+    QVERIFY(split);
+    split->setSizes({160, 900});
+    QTRY_VERIFY(scroll->width() < 200);
+    QTRY_VERIFY(f.window.inputs()->width() <= scroll->viewport()->width() || scroll->horizontalScrollBar()->isVisible());
+    QVERIFY(f.window.inputs()->width() > scroll->viewport()->width());  // too narrow indeed
 }
 
 void TestDesignerWork::calculatorNotFoundSaysWhereItLooked()
