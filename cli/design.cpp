@@ -333,108 +333,6 @@ std::variant<core::Values, std::string> read_stock_file(const std::string &path,
            "; a value must lie from " + range_text(core::resistance_range);
 }
 
-// A voltage as the user would have typed it; a tiny or huge one in the shortest form, so
-// that 1e-300 does not come back as three hundred digits.
-std::string volts(core::extended v)
-{
-    const auto value = static_cast<double>(v);
-    std::string text = plain(value);
-    if (text.size() > 24)
-        text = shortest(value);
-    return text + " V";
-}
-
-// An ideal resistance with two decimals, or with three significant digits where two
-// decimals would round it to nothing.
-std::string ohms(double ideal)
-{
-    const std::string text = core::two_decimals(ideal);
-    if (text != "0.00" && text != "-0.00")
-        return text;
-    // to_chars, not printf: the same text whatever locale the process runs in.
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, ideal, std::chars_format::general, 3).ptr;
-    return std::string(buffer, end);
-}
-
-std::string target_name(const core::DesignRequest &r, int target)
-{
-    if (target < 0)
-        return "the no-switch target (" + volts(r.vout) + ")";
-    const auto k = static_cast<std::size_t>(target);
-    if (!r.targets.empty())
-        return "target " + switch_letters(core::switches_of(r.targets[k].code)) + " (" + volts(r.targets[k].vout) + ")";
-    return "step " + std::to_string(target + 1) + " (" + volts(r.steps[k]) + ")";
-}
-
-std::string why(const core::DesignRequest &r, const core::Unreachable &u)
-{
-    const std::string series(r.stock ? "stock" : core::series_name(r.series));
-    switch (u.fault) {
-    case core::DesignFault::no_r1_for_load:
-        return "R1: no " + series + " value is at most " + core::two_decimals(static_cast<double>(u.ideal)) +
-               " ohm, which the minimum load of " + plain(static_cast<double>(r.min_load * 1000)) +
-               " mA needs";
-    case core::DesignFault::r1_out_of_range:
-        return "R1: " + plain(static_cast<double>(u.ideal)) + " ohm lies outside " +
-               range_text(core::info(u.entry).range);
-    case core::DesignFault::at_or_below_vref:
-        return target_name(r, u.target) +
-               ": at or below the 1.25 V reference, which no divider can give";
-    case core::DesignFault::not_below_previous: {
-        const bool first = u.target == 0 || r.mode == core::StepMode::single;
-        return target_name(r, u.target) + ": not below " +
-               (first ? target_name(r, -1) : target_name(r, u.target - 1)) +
-               "; closing a switch can only lower the output";
-    }
-    case core::DesignFault::contradictory:
-        if (u.other < 0)
-            return target_name(r, u.target) + ": not below " + target_name(r, -1) +
-                   "; closing a switch can only lower the output";
-        return target_name(r, u.target) + ": not below " + target_name(r, u.other) +
-               ", which closes only some of its switches; closing more can only lower the output";
-    case core::DesignFault::repeated_code:
-        return target_name(r, u.target) + ": its code is targeted twice";
-    case core::DesignFault::unknown_code:
-        return target_name(r, u.target) + ": not a code of the four switches";
-    case core::DesignFault::above_reach:
-        return target_name(r, u.target) + ": above what the largest " + series +
-               " values can give with this R1";
-    case core::DesignFault::below_reach:
-        return target_name(r, u.target) + ": below what the smallest " + series +
-               " values can give with this R1";
-    case core::DesignFault::value_out_of_range:
-        return "a stock value lies outside " + range_text(core::resistance_range);
-    case core::DesignFault::no_values:
-        return "the stock list holds no value";
-    case core::DesignFault::stopped:
-        return "the search was stopped before it found a set";
-    case core::DesignFault::rating:
-    case core::DesignFault::divider_current:
-    case core::DesignFault::r1_range_empty:
-    case core::DesignFault::max_distinct:
-    case core::DesignFault::lock_unused:
-    case core::DesignFault::lock_out_of_range:
-    case core::DesignFault::bad_limits:
-        return core::limit_reason(r, u);
-    case core::DesignFault::out_of_range: {
-        // R2 serves the no-switch target, each extra the step of its switch.
-        const auto owner = core::info(u.entry).owner;
-        const int target = owner ? static_cast<int>(*owner) : -1;
-        const double ideal = static_cast<double>(u.ideal);
-        const std::string head = std::string(core::name_of(u.entry)) + ": " + target_name(r, target);
-        // Only an extra joins values chosen before it; these may already give less than its
-        // step. R2's ideal is finite and positive for every target the options accept.
-        if (owner && !(ideal > 0 && std::isfinite(ideal)))
-            return head + " lies above what the standard values chosen before it give; the "
-                          "step is too close to the one it follows";
-        return head + " needs " + ohms(ideal) + " ohm, outside " +
-               range_text(core::info(u.entry).range);
-    }
-    }
-    return "cannot be met";
-}
-
 core::SearchStats stats_of(const core::Design &d)
 {
     return core::search_stats(d);
@@ -702,7 +600,7 @@ int run_design(std::span<char *const> args)
     if (shown >= 0)
         write_err("\r                                        \r");
     if (const auto *fault = std::get_if<core::Unreachable>(&outcome)) {
-        write_err(std::string(program) + ": " + why(request, *fault) + '\n');
+        write_err(std::string(program) + ": " + core::unreachable_reason(request, *fault) + '\n');
         return Status::failure;
     }
     const auto &d = std::get<core::Design>(outcome);

@@ -11,65 +11,13 @@ namespace kavrel::designer {
 
 namespace {
 
+// kavrel-calc's words for it, as a sentence of their own.
 std::string unmet_reason(const core::DesignSettings &s, const core::Unreachable &u)
 {
-    auto target = [&](int k) {
-        if (k < 0)
-            return "The no-switch target (" + core::plain(s.vout) + " V)";
-        const auto at = static_cast<std::size_t>(k);
-        if (!s.targets.empty() && at < s.targets.size())
-            return "Target " + core::switch_letters(core::switches_of(s.targets[at].first)) + " (" +
-                   core::plain(s.targets[at].second) + " V)";
-        return "Step " + std::to_string(k + 1) + " (" + core::plain(at < s.steps.size() ? s.steps[at] : 0) + " V)";
-    };
-    const std::string values = s.stock ? std::string("stock") : std::string(core::series_name(s.series));
-    const core::Range &range = core::info(u.entry).range;
-    const std::string limits = core::plain(range.lower) + " to " + core::plain(range.upper) + " ohm";
-    switch (u.fault) {
-    case core::DesignFault::no_r1_for_load:
-        return "No " + values + " value for R1 draws the minimum load of " +
-               core::plain(s.min_load_ma) + " mA.";
-    case core::DesignFault::r1_out_of_range:
-        return "R1 must lie from " + limits + ".";
-    case core::DesignFault::at_or_below_vref:
-        return target(u.target) + " is at or below the 1.25 V reference, which no divider can give.";
-    case core::DesignFault::not_below_previous:
-        return target(u.target) + " is not below the target it follows; closing a switch can only "
-                                  "lower the output.";
-    case core::DesignFault::out_of_range:
-        return std::string(core::name_of(u.entry)) + " would need " +
-               core::two_decimals(static_cast<double>(u.ideal)) + " ohm, outside " + limits +
-               ": the targets are too far apart or too close together.";
-    case core::DesignFault::contradictory:
-        return target(u.target) + " is not below " + (u.other < 0 ? std::string("the no-switch target") : target(u.other)) +
-               ", which closes only some of its switches; closing more can only lower the output.";
-    case core::DesignFault::repeated_code:
-        return target(u.target) + ": its code is targeted twice.";
-    case core::DesignFault::unknown_code:
-        return target(u.target) + " is not a code of the four switches.";
-    case core::DesignFault::above_reach:
-        return target(u.target) + " is above what the largest " + values + " values can give with this R1.";
-    case core::DesignFault::below_reach:
-        return target(u.target) + " is below what the smallest " + values + " values can give with this R1.";
-    case core::DesignFault::value_out_of_range:
-        return "A stock value lies outside " + limits + ".";
-    case core::DesignFault::no_values:
-        return "The stock list holds no value.";
-    case core::DesignFault::stopped:
-        return "The search was stopped before it found a set.";
-    case core::DesignFault::rating:
-    case core::DesignFault::divider_current:
-    case core::DesignFault::r1_range_empty:
-    case core::DesignFault::max_distinct:
-    case core::DesignFault::lock_unused:
-    case core::DesignFault::lock_out_of_range:
-    case core::DesignFault::bad_limits: {
-        std::string reason = core::limit_reason(core::design_request(s), u);
-        reason[0] = static_cast<char>(reason[0] - 'a' + 'A');  // a sentence of its own here
-        return reason + ".";
-    }
-    }
-    return "The targets cannot be met.";
+    std::string reason = core::unreachable_reason(core::design_request(s), u);
+    if (reason[0] >= 'a' && reason[0] <= 'z')
+        reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
+    return reason + ".";
 }
 
 }  // namespace

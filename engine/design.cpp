@@ -447,44 +447,4 @@ DesignOutcome design_with(const DesignRequest &request,
     return finish(std::move(out), targets, request.limits.spread);
 }
 
-std::string limit_reason(const DesignRequest &request, const Unreachable &u)
-{
-    const SearchLimits &limits = request.limits;
-    const std::string series(request.stock ? "stock" : series_name(request.series));
-    switch (u.fault) {
-    case DesignFault::rating:
-        return "no set keeps every resistor within the " + plain(limits.rating_w.value_or(0)) +
-               " W rating at the worst corner of the spread; the nearest puts at least " +
-               fixed_text(u.needed, 3) + " W into one";
-    case DesignFault::divider_current: {
-        extended least = limits.min_divider;
-        if ((request.search_r1 || !request.r1) && request.min_load > least)
-            least = request.min_load;  // a searched or automatic R1 draws the minimum load
-        std::string range = plain(static_cast<double>(least * 1000)) + " mA";
-        range = limits.max_divider ? "from " + range + " to " +
-                                         plain(static_cast<double>(*limits.max_divider * 1000)) + " mA"
-                                   : "of at least " + range;
-        return "no R1 draws a divider current " + range + "; the nearest draws " +
-               two_decimals(u.needed * 1000) + " mA";
-    }
-    case DesignFault::r1_range_empty:
-        return "no " + series + " value lies within R1's range of " + plain(limits.r1_min) +
-               " to " + plain(limits.r1_max) + " ohm";
-    case DesignFault::max_distinct:
-        return "no set makes do with " + std::to_string(limits.max_distinct.value_or(0)) +
-               " different values; the nearest needs at least " +
-               std::to_string(static_cast<long long>(u.needed));
-    case DesignFault::lock_unused:
-        return std::string(name_of(u.entry)) + " is locked, but no target closes its switch";
-    case DesignFault::lock_out_of_range:
-        return std::string(name_of(u.entry)) + " is locked to " + plain(static_cast<double>(u.ideal)) +
-               " ohm, outside its range";
-    case DesignFault::bad_limits:
-        return "a limit holds no value: a range upside down, a maximum below its minimum or a "
-               "cap below 1";
-    default:
-        return {};
-    }
-}
-
 }  // namespace kavrel::core

@@ -136,9 +136,10 @@ struct Unreachable {
     double needed = 0;  // for a limit no set keeps: what the nearest miss would need
 };
 
-// For a limit no set keeps, what binds and what the nearest miss would need, in words
-// starting in lower case ("no set keeps ..."); empty for any other fault.
-std::string limit_reason(const DesignRequest &request, const Unreachable &unreachable);
+// Why the request cannot be met, naming the target or resistor concerned, in words starting in
+// lower case ("target AB (12 V): not below target A (9 V), ..."), as kavrel-calc writes them
+// after its name; the designer makes a sentence of them.
+std::string unreachable_reason(const DesignRequest &request, const Unreachable &unreachable);
 
 using DesignOutcome = std::variant<Design, Unreachable>;
 

@@ -384,7 +384,9 @@ void TestDesignerWindow::unmetTargetsAreReported()
     f.type(f.window.inputs()->stepsField(), "12, 13");
     QVERIFY(!f.design());
     QCOMPARE(f.problems.size(), 1);
-    QVERIFY2(f.problems[0].text.contains("Step 2 (13 V) is not below"), qPrintable(f.problems[0].text));
+    // kavrel-calc's words, as a sentence.
+    QVERIFY2(f.problems[0].text.contains("Step 2 (13 V): not below step 1 (12 V); closing a switch can only lower the output."),
+             qPrintable(f.problems[0].text));
     QCOMPARE(f.window.stepsModel()->rowCount(), 0);
 }
 
