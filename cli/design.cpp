@@ -174,12 +174,11 @@ std::string help_text()
     return filled(help_template, fields);
 }
 
-}  // namespace
-
-std::optional<std::string> read_targets(std::string_view text, std::vector<core::Target> &out)
+// NAME=VALUE pairs separated by commas, each given in turn to take, which gives the message
+// of one it refuses; a part without "=" gets wrong.
+template <typename Take>
+std::optional<std::string> read_pairs(std::string_view text, const std::string &wrong, Take take)
 {
-    const std::string wrong = "--targets needs " + std::string(targets_option.what) + ' ' +
-                              targets_option.range.text() + ", not " + quoted(text);
     std::size_t at = 0;
     for (;;) {
         const std::size_t end = std::min(text.find(',', at), text.size());
@@ -187,8 +186,23 @@ std::optional<std::string> read_targets(std::string_view text, std::vector<core:
         const std::size_t equals = pair.find('=');
         if (equals == std::string_view::npos)
             return wrong;
-        const auto code = core::code_of_letters(pair.substr(0, equals));
-        const auto volts = parse_number(pair.substr(equals + 1));
+        if (auto refused = take(pair.substr(0, equals), pair.substr(equals + 1)))
+            return refused;
+        if (end == text.size())
+            return std::nullopt;
+        at = end + 1;
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> read_targets(std::string_view text, std::vector<core::Target> &out)
+{
+    const std::string wrong = "--targets needs " + std::string(targets_option.what) + ' ' +
+                              targets_option.range.text() + ", not " + quoted(text);
+    return read_pairs(text, wrong, [&](std::string_view name, std::string_view value) -> std::optional<std::string> {
+        const auto code = core::code_of_letters(name);
+        const auto volts = parse_number(value);
         if (!code || !volts || !targets_option.range.accepts(*volts))
             return wrong;
         for (const core::Target &t : out) {
@@ -196,10 +210,8 @@ std::optional<std::string> read_targets(std::string_view text, std::vector<core:
                 return "--targets names " + switch_letters(core::switches_of(*code)) + " twice";
         }
         out.push_back({*code, *volts});
-        if (end == text.size())
-            return std::nullopt;
-        at = end + 1;
-    }
+        return std::nullopt;
+    });
 }
 
 namespace {
@@ -211,28 +223,20 @@ std::optional<std::string> read_locks(std::string_view text, core::DesignSetting
                               "R2, RA, RB, RC, RD and each OHM a resistance " +
                               r1_option.range.text() + " (4700, 4k7, 4.7k or 2R2), not " + quoted(text);
     d.locked = {};
-    std::size_t at = 0;
-    for (;;) {
-        const std::size_t end = std::min(text.find(',', at), text.size());
-        const std::string_view pair = text.substr(at, end - at);
-        const std::size_t equals = pair.find('=');
-        if (equals == std::string_view::npos)
-            return wrong;
+    return read_pairs(text, wrong, [&](std::string_view name, std::string_view value) -> std::optional<std::string> {
         std::optional<std::size_t> slot;
         for (std::size_t k = 0; k < d.locked.size(); ++k) {
-            if (pair.substr(0, equals) == core::name_of(k == 0 ? core::Entry::R2 : core::extra_of(k - 1)))
+            if (name == core::name_of(k == 0 ? core::Entry::R2 : core::extra_of(k - 1)))
                 slot = k;
         }
-        const auto ohm = core::read_value(pair.substr(equals + 1));
+        const auto ohm = core::read_value(value);
         if (!slot || !ohm || !r1_option.range.accepts(*ohm))
             return wrong;
         if (d.locked[*slot])
-            return "--lock names " + std::string(pair.substr(0, equals)) + " twice";
+            return "--lock names " + std::string(name) + " twice";
         d.locked[*slot] = *ohm;
-        if (end == text.size())
-            return std::nullopt;
-        at = end + 1;
-    }
+        return std::nullopt;
+    });
 }
 
 // The settings from the options, or the usage error's message.

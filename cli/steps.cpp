@@ -302,19 +302,7 @@ std::string json_cell(const core::StepColumn &column, const core::StepRow &row)
 
 std::string as_csv(const std::vector<core::StepRow> &rows, std::span<const core::StepColumn> columns)
 {
-    std::string out;
-    for (std::size_t k = 0; k < columns.size(); ++k)
-        out += (k ? "," : "") + std::string(columns[k].name);
-    out += '\n';
-    for (const auto &row : rows) {
-        for (std::size_t k = 0; k < columns.size(); ++k) {
-            if (k)
-                out += ',';
-            append_csv_field(out, csv_cell(columns[k], row));
-        }
-        out += '\n';
-    }
-    return out;
+    return csv_table(columns, rows, csv_cell);
 }
 
 // sections: more members of the document's object after "rows", each ",\"name\":[...]".

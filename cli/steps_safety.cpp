@@ -53,22 +53,10 @@ std::string as_table(std::string_view title, const std::vector<Row> &rows,
 template <typename Row>
 std::string as_csv(const std::vector<Row> &rows, std::span<const core::SectionColumn<Row>> columns)
 {
-    std::string out = "\n";
-    for (std::size_t k = 0; k < columns.size(); ++k)
-        out += (k ? "," : "") + std::string(columns[k].name);
-    out += '\n';
-    for (const auto &row : rows) {
-        for (std::size_t k = 0; k < columns.size(); ++k) {
-            if (k)
-                out += ',';
-            std::string text = cell_text(columns[k], row, false);
-            if (text.empty() && columns[k].name == "switches")
-                text = "none";
-            append_csv_field(out, text);
-        }
-        out += '\n';
-    }
-    return out;
+    return "\n" + csv_table(columns, rows, [](const core::SectionColumn<Row> &column, const Row &row) {
+        std::string text = cell_text(column, row, false);
+        return text.empty() && column.name == "switches" ? std::string("none") : text;
+    });
 }
 
 template <typename Row>

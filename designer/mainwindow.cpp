@@ -34,7 +34,6 @@
 #include <QFutureWatcher>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,21 +67,6 @@ namespace {
 constexpr int max_recent = 6;
 constexpr int busy_after_ms = 150;  // a design quicker than this shows no busy indicator
 const QString design_filter = QObject::tr("Kavrel designs (*.kavrel.json);;All files (*)");
-
-QTableView *table_view(ResultModel *model, const QString &name)
-{
-    auto *view = new QTableView;
-    view->setModel(new SortedResults(model, false, view));
-    view->setSortingEnabled(true);
-    view->sortByColumn(-1, Qt::AscendingOrder);
-    view->setAccessibleName(name);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setAlternatingRowColors(true);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->setContextMenuPolicy(Qt::ActionsContextMenu);
-    return view;
-}
 
 bool write_file(const QString &path, const QByteArray &bytes, QString *error)
 {
@@ -156,7 +140,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     steps_view_ = steps_pane_->view();
     // The tabs behind the steps are made when first opened, with the results shown by then.
     plot_page_ = new LazyPage([this] {
-        QTableView *view = table_view(plot_table_, tr("Plot data"));
+        QTableView *view = results_view(new SortedResults(plot_table_, false), tr("Plot data"));
         view->addAction(copy_action_);
         view->resizeColumnsToContents();
         return view;

@@ -2,10 +2,10 @@
 
 #include "resultmodel.h"
 #include "safety.h"
+#include "stepspane.h"
 
 #include "calculation/fixed_text.h"
 
-#include <QHeaderView>
 #include <QLabel>
 #include <QSplitter>
 #include <QTableView>
@@ -14,19 +14,6 @@
 namespace kavrel::designer {
 
 namespace {
-
-QTableView *table_view(ResultModel *model, const QString &name)
-{
-    auto *view = new QTableView;
-    view->setModel(model);
-    view->setAccessibleName(name);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setAlternatingRowColors(true);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->setContextMenuPolicy(Qt::ActionsContextMenu);
-    return view;
-}
 
 QWidget *titled(const QString &title, QTableView *view)
 {
@@ -46,8 +33,8 @@ SafetyView::SafetyView(QWidget *parent)
     : QWidget(parent),
       faults_(new ResultModel(this)),
       transitions_(new ResultModel(this)),
-      faults_view_(table_view(faults_, tr("Single faults"))),
-      transitions_view_(table_view(transitions_, tr("Transitions"))),
+      faults_view_(results_view(faults_, tr("Single faults"))),
+      transitions_view_(results_view(transitions_, tr("Transitions"))),
       limit_(new QLabel)
 {
     limit_->setWordWrap(true);

@@ -36,6 +36,25 @@ const ResultModel *results_of(const QTableView *view)
     return qobject_cast<const ResultModel *>(view->model());
 }
 
+QTableView *results_view(QAbstractItemModel *model, const QString &name)
+{
+    auto *view = new QTableView;
+    if (!model->parent())
+        model->setParent(view);
+    view->setModel(model);
+    view->setAccessibleName(name);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setAlternatingRowColors(true);
+    if (qobject_cast<SortedResults *>(model)) {
+        view->setSortingEnabled(true);
+        view->sortByColumn(-1, Qt::AscendingOrder);
+    }
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    return view;
+}
+
 std::vector<int> source_rows(const QTableView *view, bool current_only)
 {
     const auto *sorted = qobject_cast<const QSortFilterProxyModel *>(view->model());
@@ -61,17 +80,10 @@ const std::vector<std::string> &default_step_columns()
 StepsPane::StepsPane(ResultModel *steps, QWidget *parent) : QWidget(parent), steps_(steps)
 {
     sorted_ = new SortedResults(steps, true, this);
-    view_ = new QTableView;
-    view_->setModel(sorted_);
-    view_->setAccessibleName(tr("Steps"));
-    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view_->setAlternatingRowColors(true);
-    view_->setSortingEnabled(true);
-    view_->sortByColumn(-1, Qt::AscendingOrder);  // the design's own order until a heading is clicked
-    view_->horizontalHeader()->setStretchLastSection(true);
+    view_ = results_view(sorted_, tr("Steps"));
+    view_->verticalHeader()->show();  // each row headed by its code, which stays as the columns scroll
     view_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->horizontalHeader()->setToolTip(tr("Click to sort; right-click to choose the columns"));
-    view_->setContextMenuPolicy(Qt::ActionsContextMenu);
     details_ = new QLabel;
     details_->setWordWrap(true);
     details_->setTextInteractionFlags(Qt::TextSelectableByMouse);

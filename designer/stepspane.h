@@ -36,6 +36,12 @@ private:
 // The table a view shows, sorted or not.
 const ResultModel *results_of(const QTableView *view);
 
+// A view of results as every pane shows one: whole rows selected, in alternating colours,
+// without row numbers, the last column stretched, the window's actions in its context menu;
+// a SortedResults model sorts by a heading once one is clicked, and shows the design's own
+// order until then. A model without a parent becomes the view's.
+QTableView *results_view(QAbstractItemModel *model, const QString &name);
+
 // The source rows of the view's selection, or its current row alone; in the source's order.
 std::vector<int> source_rows(const QTableView *view, bool current_only = false);
 
