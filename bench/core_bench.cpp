@@ -93,28 +93,11 @@ BENCHMARK(evaluate_soft_all_switches_on)->Repetitions(repetitions)->ReportAggreg
 
 class RatioReporter : public kavrel::bench::MedianReporter {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
+    void summarise() const override
     {
-        std::vector<Run> shown = runs;
-        for (Run &run : shown) {
-            const double ns = median_ns(run);
-            if (ns < 0)
-                continue;
-            const std::string name = run.run_name.function_name;
-            ns_per_iteration_[name] = ns;
-            if (name == "reader" && ns_per_iteration_.count("strtod_reference"))
-                run.counters["x_strtod"] = benchmark::Counter(ns / ns_per_iteration_["strtod_reference"]);
-            if (name == "evaluate_soft_all_switches_on" && ns_per_iteration_.count("evaluate_all_switches_on"))
-                run.counters["x_hardware"] = benchmark::Counter(ns / ns_per_iteration_["evaluate_all_switches_on"]);
-        }
-        ConsoleReporter::ReportRuns(shown);
-    }
-
-    void summarise() const
-    {
-        const auto reader_ns = find("reader"), strtod_ns = find("strtod_reference"),
-                   evaluate_ns = find("evaluate_all_switches_on"),
-                   soft_ns = find("evaluate_soft_all_switches_on");
+        const auto reader_ns = median_of("reader"), strtod_ns = median_of("strtod_reference"),
+                   evaluate_ns = median_of("evaluate_all_switches_on"),
+                   soft_ns = median_of("evaluate_soft_all_switches_on");
         if (reader_ns < 0 || strtod_ns < 0 || evaluate_ns < 0 || soft_ns < 0)
             return;  // filtered out: nothing to judge
         const double n = static_cast<double>(typical_texts.size());
@@ -131,25 +114,19 @@ public:
     }
 
 private:
-    double find(const std::string &name) const
+    void annotate(const std::string &name, double ns, Run &run) override
     {
-        const auto it = ns_per_iteration_.find(name);
-        return it == ns_per_iteration_.end() ? -1.0 : it->second;
+        if (name == "reader" && median_of("strtod_reference") > 0)
+            run.counters["x_strtod"] = benchmark::Counter(ns / median_of("strtod_reference"));
+        if (name == "evaluate_soft_all_switches_on" && median_of("evaluate_all_switches_on") > 0)
+            run.counters["x_hardware"] = benchmark::Counter(ns / median_of("evaluate_all_switches_on"));
     }
-
-    std::map<std::string, double> ns_per_iteration_;
 };
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 2;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    reporter.summarise();
-    return 0;
+    return kavrel::bench::run_benchmarks(argc, argv, reporter);
 }

@@ -179,47 +179,35 @@ void read_design(benchmark::State &state, const std::string *text)
 
 class RatioReporter : public kavrel::bench::MedianReporter {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        std::vector<Run> shown = runs;
-        for (Run &run : shown) {
-            const double ns = median_ns(run);
-            if (ns < 0)
-                continue;
-            const std::string name = run.run_name.function_name;
-            ns_[name] = ns;
-            if (name.rfind("read/", 0) == 0) {
-                const auto floor = ns_.find("scan/" + name.substr(5));
-                if (floor != ns_.end())
-                    run.counters["x_scan"] = benchmark::Counter(ns / floor->second);
-            }
-        }
-        ConsoleReporter::ReportRuns(shown);
-    }
-
-    void summarise() const
+    void summarise() const override
     {
         std::printf("\ncolliding_keys: %zu keys, %zu of them with the first one's std::hash\n", colliding().keys,
                     colliding().colliding);
         bool any = false;
         for (const Shape &shape : shapes()) {
-            const auto read_ns = ns_.find(std::string("read/") + shape.name);
-            const auto scan_ns = ns_.find(std::string("scan/") + shape.name);
-            if (read_ns == ns_.end() || scan_ns == ns_.end())
+            const double read_ns = median_of(std::string("read/") + shape.name);
+            const double scan_ns = median_of(std::string("scan/") + shape.name);
+            if (read_ns < 0 || scan_ns < 0)
                 continue;
             if (!any)
                 std::printf("\nDocuments of up to %zu bytes, read as a design file (goal < %.0f ms):\n",
                             design_file_max_bytes, goal_ms);
             any = true;
-            const double ms = read_ns->second / 1e6;
+            const double ms = read_ns / 1e6;
             std::printf("  %-22s %7.3f ms, %8.1fx the scan of its bytes (%.3f ms) %s\n", shape.name, ms,
-                        read_ns->second / scan_ns->second, scan_ns->second / 1e6,
-                        ms < goal_ms ? "met" : "MISSED");
+                        read_ns / scan_ns, scan_ns / 1e6, ms < goal_ms ? "met" : "MISSED");
         }
     }
 
 private:
-    std::map<std::string, double> ns_;
+    void annotate(const std::string &name, double ns, Run &run) override
+    {
+        if (name.rfind("read/", 0) == 0) {
+            const double floor = median_of("scan/" + name.substr(5));
+            if (floor > 0)
+                run.counters["x_scan"] = benchmark::Counter(ns / floor);
+        }
+    }
 };
 
 }  // namespace
@@ -235,12 +223,6 @@ int main(int argc, char **argv)
                 ->ReportAggregatesOnly(true);
         }
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 2;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    reporter.summarise();
-    return 0;
+    return kavrel::bench::run_benchmarks(argc, argv, reporter);
 }

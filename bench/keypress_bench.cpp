@@ -84,7 +84,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void summarise() const
+    void summarise() const override
     {
         if (ns_ > 0)
             std::printf("\nkey press in RA (SA on) to both results: %.1f us (goal < %.0f us) %s\n",

@@ -77,7 +77,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void summarise() const
+    void summarise() const override
     {
         const auto one = seconds_.find(1);
         if (one == seconds_.end())
@@ -103,12 +103,6 @@ private:
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 2;
     ScalingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    reporter.summarise();
-    return 0;
+    return kavrel::bench::run_benchmarks(argc, argv, reporter);
 }
