@@ -10,18 +10,10 @@ if (($# != 2)); then
 fi
 program=$1 output=$2
 
-scratch=$(mktemp -d)
+# shellcheck source=scripts/scratch.sh
+source "$(dirname "$0")/scratch.sh"
 xvfb_pid='' wm_pid='' program_pid=''
-cleanup() {
-  local pid
-  for pid in "$program_pid" "$wm_pid" "$xvfb_pid"; do
-    [[ -n $pid ]] || continue
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+stopped_at_exit=(program_pid wm_pid xvfb_pid)
 
 # -displayfd: the server picks a free display and writes its number once it accepts clients.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
@@ -35,6 +27,7 @@ done
 export DISPLAY=:$(head -n 1 "$scratch/display")
 
 openbox >/dev/null 2>&1 &
+# shellcheck disable=SC2034  # stopped at exit through stopped_at_exit
 wm_pid=$!
 # As on a desktop, the window manager is up before the program: a window mapped while it is
 # still starting can be left unmanaged.

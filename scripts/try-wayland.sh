@@ -15,19 +15,10 @@ program=$1 output=$2
 mkdir -p "$output"
 output=$(cd "$output" && pwd)
 
-scratch=$(mktemp -d)
-chmod 700 "$scratch"
+# shellcheck source=scripts/scratch.sh
+source "$(dirname "$0")/scratch.sh"
 weston_pid='' program_pid=''
-cleanup() {
-  local pid
-  for pid in "$program_pid" "$weston_pid"; do
-    [[ -n $pid ]] || continue
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+stopped_at_exit=(program_pid weston_pid)
 
 export XDG_RUNTIME_DIR=$scratch
 socket=kavrel-try
@@ -89,8 +80,7 @@ screenshot() {  # file name
 }
 
 stop_program() {  # and wait until weston has taken the window away
-  kill "$program_pid" 2>/dev/null || true
-  wait "$program_pid" 2>/dev/null || true
+  stop_process "$program_pid"
   program_pid=''
   for _ in $(seq 100); do
     timeout 5 weston-debug scene-graph 2>/dev/null | grep -q "top-level window '$title'" || return 0

@@ -9,33 +9,16 @@
 #include "engine/steps.h"
 #include "engine/thermal.h"
 
+#include "tests/core/spread_fixture.h"
+
 #include <QtTest>
 
 #include <cmath>
 #include <set>
 
 using namespace kavrel::core;
-
-namespace {
-
-bool near(double a, double b, double relative = 1e-12)
-{
-    return std::fabs(a - b) <= relative * std::fabs(b);
-}
-
-Spread typical_spread(double tolerance)
-{
-    Spread s;
-    s.tolerance = tolerance;
-    s.vref_min = extended(12) / 10;
-    s.vref_typ = reference_voltage;
-    s.vref_max = extended(13) / 10;
-    s.iadj_typ = extended(50) / 1000000;
-    s.iadj_max = extended(100) / 1000000;
-    return s;
-}
-
-}  // namespace
+using kavrel::testing::near;
+using kavrel::testing::regulator_spread;
 
 class TestBoard : public QObject {
     Q_OBJECT
@@ -79,7 +62,7 @@ void TestBoard::worstCaseMatchesEveryCorner()
     QFETCH(double, temp_max);
     QFETCH(double, ron);
     const Divider divider{220, 2200, {13000, 5100, 1300, 820}, switches_of(static_cast<unsigned>(code))};
-    const Spread spread = typical_spread(tolerance);
+    const Spread spread = regulator_spread(tolerance);
     const Parasitics parasitics{ron, ppm * (extended(1) / 1000000), temp_min, temp_max};
     const VoutRange range = worst_case(divider, spread, parasitics);
 
@@ -138,8 +121,8 @@ void TestBoard::nothingExtraIsTheOldWorstCase()
 {
     for (unsigned code = 0; code < 16; ++code) {
         const Divider divider{240, 4700, {10000, 6800, 3300, 1500}, switches_of(code)};
-        const VoutRange old = worst_case(divider, typical_spread(0.01));
-        const VoutRange now = worst_case(divider, typical_spread(0.01), Parasitics{});
+        const VoutRange old = worst_case(divider, regulator_spread(0.01));
+        const VoutRange now = worst_case(divider, regulator_spread(0.01), Parasitics{});
         QVERIFY(old.min == now.min && old.typ == now.typ && old.max == now.max);
     }
 }
@@ -252,7 +235,7 @@ void TestBoard::stepsTakeTheHeatAtTheLowestOutput()
     supply.vin_min = supply.vin_max = 20;
     supply.load_a = 0.1;
     board.supply = supply;
-    const auto rows = step_rows(divider, step_states(true), typical_spread(0.1), {}, board);
+    const auto rows = step_rows(divider, step_states(true), regulator_spread(0.1), {}, board);
     for (const StepRow &row : rows) {
         const double corner_a = 1.2 / (200 * 1.1 * 1.006);
         QVERIFY(near(row.heat->p_reg_w, (20 - row.range.min) * (0.1 + corner_a), 1e-9));
@@ -265,7 +248,7 @@ void TestBoard::closeStepsOverlap()
     // RA 100 kohm barely moves the output: none and A cannot be told apart with 1 % parts,
     // nor AB and B; RB 2.2 kohm halves the leg, far from the rest.
     const Divider divider{220, 2200, {100000, 2200, 100000, 100000}, {}};
-    const Spread spread = typical_spread(0.01);
+    const Spread spread = regulator_spread(0.01);
     std::vector<VoutRange> bands;
     const std::array<unsigned, 4> codes{0b0000, 0b0001, 0b0010, 0b0011};
     for (const unsigned code : codes) {
@@ -333,7 +316,7 @@ void TestBoard::everyWarningHasItsColumn()
     case 6: divider.extras = {100000, 2200, 100000, 100000}; break;
     }
     board.supply = supply;
-    const auto rows = step_rows(divider, step_states(true), typical_spread(0.01), limits, board);
+    const auto rows = step_rows(divider, step_states(true), regulator_spread(0.01), limits, board);
     bool seen = false;
     for (const StepRow &row : rows) {
         bool meant = false;

@@ -7,6 +7,8 @@
 #include "engine/safety.h"
 #include "engine/transitions.h"
 
+#include "tests/core/spread_fixture.h"
+
 #include <QtTest>
 
 #include <algorithm>
@@ -15,15 +17,12 @@
 #include <limits>
 
 using namespace kavrel::core;
+using kavrel::testing::near;
+using kavrel::testing::regulator_spread;
 
 namespace {
 
 constexpr double none = std::numeric_limits<double>::quiet_NaN();  // no figure expected
-
-bool near(double a, double b, double relative = 1e-12)
-{
-    return std::fabs(a - b) <= relative * std::fabs(b);
-}
 
 // The shortest text of a double, never through the locale.
 QString text(double v)
@@ -42,18 +41,6 @@ double vout(double r1, double leg, double vref, double iadj) { return vref * (1 
 Divider hand_design(unsigned code)
 {
     return {125, 1000, {1000, 4000, 2000, 8000}, switches_of(code)};
-}
-
-Spread hand_spread(double tolerance)
-{
-    Spread s;
-    s.tolerance = tolerance;
-    s.vref_min = extended(12) / 10;
-    s.vref_typ = reference_voltage;
-    s.vref_max = extended(13) / 10;
-    s.iadj_typ = extended(50) / 1000000;
-    s.iadj_max = extended(100) / 1000000;
-    return s;
 }
 
 std::optional<Supply> supply_of(double vin_min, double vin_max)
@@ -222,7 +209,7 @@ void TestFaults::everyFaultByHand()
     QFETCH(double, min);
     QFETCH(double, max);
     const Parasitics parasitics{ron, 0, nominal_temperature, nominal_temperature};
-    const CodeFaults faults = code_faults(hand_design(static_cast<unsigned>(code)), hand_spread(tolerance),
+    const CodeFaults faults = code_faults(hand_design(static_cast<unsigned>(code)), regulator_spread(tolerance),
                                           parasitics, supply_of(vin_max - 0.5, vin_max));
     const auto found = std::find_if(faults.faults.begin(), faults.faults.end(), [&](const FaultOutput &f) {
         return QString::fromStdString(fault_name(f.fault)) == fault;
@@ -262,7 +249,7 @@ void TestFaults::faultsOfACode()
     QFETCH(int, fitted);
     QFETCH(QStringList, names);
     const CodeFaults faults =
-        code_faults(hand_design(static_cast<unsigned>(code)), hand_spread(0), {}, std::nullopt, static_cast<unsigned>(fitted));
+        code_faults(hand_design(static_cast<unsigned>(code)), regulator_spread(0), {}, std::nullopt, static_cast<unsigned>(fitted));
     QStringList got;
     for (const FaultOutput &f : faults.faults)
         got << QString::fromStdString(fault_name(f.fault));
@@ -295,7 +282,7 @@ void TestFaults::outputSaysWhichEndIsHeld()
     StepBoard board;
     board.supply = supply_of(vin_min, vin_max);
     const std::vector<Switches> states{switches_of(0b0001)};
-    const auto rows = fault_rows(hand_design(0), states, hand_spread(0), board, std::nullopt);
+    const auto rows = fault_rows(hand_design(0), states, regulator_spread(0), board, std::nullopt);
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const FaultRow &r) {
         return QString::fromStdString(fault_name(r.output.fault)) == fault;
     });
@@ -334,7 +321,7 @@ void TestFaults::highestAndLowest()
     QFETCH(QStringList, cause);
     QFETCH(double, min);
     const CodeFaults faults =
-        code_faults(hand_design(static_cast<unsigned>(code)), hand_spread(0), {}, supply_of(vin_min, vin_max));
+        code_faults(hand_design(static_cast<unsigned>(code)), regulator_spread(0), {}, supply_of(vin_min, vin_max));
     compare_figure(faults.max_v, max, "highest");
     QCOMPARE(texts(faults.max_cause), cause);
     QVERIFY(near(faults.min_v, min));
@@ -366,7 +353,7 @@ void TestFaults::warningsNameTheFault()
     QFETCH(double, vin_max);
     QFETCH(double, limit);
     QFETCH(QStringList, warnings);
-    const CodeFaults faults = code_faults(hand_design(0b0001), hand_spread(0), {}, supply_of(vin_max - 2, vin_max));
+    const CodeFaults faults = code_faults(hand_design(0b0001), regulator_spread(0), {}, supply_of(vin_max - 2, vin_max));
     QCOMPARE(texts(fault_warnings(faults, limit)), warnings);
 }
 
@@ -403,7 +390,7 @@ void TestFaults::stepRowsWarnAboveTheLimit()
     board.faults = faults;
     board.supply = supply_of(vin_max - 0.5, vin_max);
     const std::vector<Switches> states{switches_of(0b0001)};
-    const auto rows = step_rows(hand_design(0), states, hand_spread(0), limits, board);
+    const auto rows = step_rows(hand_design(0), states, regulator_spread(0), limits, board);
     QCOMPARE(rows.front().faults.has_value(), faults);
     QCOMPARE(texts(rows.front().warnings), warnings);
 }
@@ -423,7 +410,7 @@ void TestFaults::transitionsAgainstEveryOrder()
     QFETCH(double, ron);
     QFETCH(double, ppm);
     const Divider divider{220, 2200, {13000, 5100, 1300, 820}, {}};
-    const Spread spread = hand_spread(tolerance);
+    const Spread spread = regulator_spread(tolerance);
     const Parasitics parasitics{ron, ppm * (extended(1) / 1000000), -40, 85};
     auto range = [&](unsigned code) { return worst_case(divider.with(switches_of(code)), spread, parasitics); };
 
@@ -493,7 +480,7 @@ void TestFaults::transitionWarnings()
 {
     // From A to B breaking first passes through no switch at all: R2 alone, 11.25 V nominal.
     const Divider divider = hand_design(0);
-    const Spread exact = hand_spread(0);
+    const Spread exact = regulator_spread(0);
     const std::vector<Transition> transitions{
         transition(divider, switches_of(0b0001), switches_of(0b0010), exact, {}),
         transition(divider, switches_of(0b0011), switches_of(0b0001), exact, {}),
