@@ -36,69 +36,106 @@ QString figure_text(double v, double step)
     return QString::fromStdString(kavrel::core::fixed_text(v, decimals));
 }
 
+// The legend's entries for what the plot draws: the worst-case bar, the nominal dot and the
+// target mark always, the others where some code has them.
+enum class Key { worst_case, overlaps, nominal, target, boards, fault, yield };
+
+std::vector<std::pair<Key, QString>> legend_keys(const PlotData &data)
+{
+    auto any = [&](auto &&has) { return std::any_of(data.codes.begin(), data.codes.end(), has); };
+    std::vector<std::pair<Key, QString>> keys{{Key::worst_case, QObject::tr("worst case")}};
+    if (any([](const PlotCode &c) { return c.overlaps; }))
+        keys.emplace_back(Key::overlaps, QObject::tr("overlaps another"));
+    keys.emplace_back(Key::nominal, QObject::tr("nominal"));
+    keys.emplace_back(Key::target, QObject::tr("target"));
+    if (any([](const PlotCode &c) { return !c.histogram.empty(); }))
+        keys.emplace_back(Key::boards, QObject::tr("boards"));
+    if (any([](const PlotCode &c) { return c.fault_marker; }))
+        keys.emplace_back(Key::fault, QObject::tr("one fault's highest"));
+    if (any([](const PlotCode &c) { return c.yield_min.has_value(); }))
+        keys.emplace_back(Key::yield, QObject::tr("yield band"));
+    return keys;
+}
+
+constexpr double swatch_width = 18;  // the swatch and the gap after it
+constexpr double entry_gap = 14;
+
+// Each entry's place from the legend's top left, in rows no wider than width where an entry
+// fits in one: swatch_width, then the text.
+std::vector<QPointF> legend_places(const std::vector<std::pair<Key, QString>> &keys, const QFontMetrics &fm, double width)
+{
+    std::vector<QPointF> places;
+    double x = 0;
+    double y = 0;
+    for (const auto &[key, text] : keys) {
+        const double w = swatch_width + fm.horizontalAdvance(text);  // whole pixels, as the text is drawn
+        if (x > 0 && x + w > width) {
+            x = 0;
+            y += legend_height;
+        }
+        places.emplace_back(x, y);
+        x += w + entry_gap;
+    }
+    return places;
+}
+
 void draw_legend(QPainter &p, const QRectF &r, const PlotData &data, const QPalette &palette)
 {
     const QColor ink = palette.color(QPalette::Text);
     const QColor band = palette.color(QPalette::Highlight);
-    const bool boards = std::any_of(data.codes.begin(), data.codes.end(), [](const PlotCode &c) { return !c.histogram.empty(); });
-    const bool yield = std::any_of(data.codes.begin(), data.codes.end(), [](const PlotCode &c) { return c.yield_min.has_value(); });
-    const bool clash = std::any_of(data.codes.begin(), data.codes.end(), [](const PlotCode &c) { return c.overlaps; });
-    const bool faults = std::any_of(data.codes.begin(), data.codes.end(), [](const PlotCode &c) { return c.fault_marker; });
-    double x = r.left();
-    const double mid = r.center().y();
-    auto item = [&](const QString &text, auto &&swatch) {
-        swatch(QRectF(x, mid - 6, 14, 12));
-        x += 18;
-        const double w = p.fontMetrics().horizontalAdvance(text);
-        p.setPen(ink);
-        p.drawText(QRectF(x, r.top(), w + 2, r.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
-        x += w + 14;
+    auto bar = [&](const QColor &c, const QRectF &s) {
+        QColor light = c;
+        light.setAlphaF(0.35f);
+        p.setPen(QPen(c, 1));
+        p.setBrush(light);
+        p.drawRect(s);
     };
-    auto bar = [&](const QColor &c) {
-        return [&p, c](const QRectF &s) {
-            QColor light = c;
-            light.setAlphaF(0.35f);
-            p.setPen(QPen(c, 1));
-            p.setBrush(light);
-            p.drawRect(s);
-        };
-    };
-    item(QObject::tr("worst case"), bar(band));
-    if (clash)
-        item(QObject::tr("overlaps another"), bar(clash_colour));
-    item(QObject::tr("nominal"), [&](const QRectF &s) {
-        p.setPen(QPen(palette.color(QPalette::Base), 1.5));
-        p.setBrush(band);
-        p.drawEllipse(s.center(), 4, 4);
-    });
-    item(QObject::tr("target"), [&](const QRectF &s) {
-        p.setPen(QPen(ink, 1.5));
-        p.drawLine(QPointF(s.center().x(), s.top()), QPointF(s.center().x(), s.bottom()));
-    });
-    if (boards) {
-        item(QObject::tr("boards"), [&](const QRectF &s) {
+    const auto keys = legend_keys(data);
+    const auto places = legend_places(keys, p.fontMetrics(), r.width());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const QPointF at = r.topLeft() + places[k];
+        const QRectF s(at.x(), at.y() + legend_height / 2 - 6, 14, 12);
+        switch (keys[k].first) {
+        case Key::worst_case:
+            bar(band, s);
+            break;
+        case Key::overlaps:
+            bar(clash_colour, s);
+            break;
+        case Key::nominal:
+            p.setPen(QPen(palette.color(QPalette::Base), 1.5));
+            p.setBrush(band);
+            p.drawEllipse(s.center(), 4, 4);
+            break;
+        case Key::target:
+            p.setPen(QPen(ink, 1.5));
+            p.drawLine(QPointF(s.center().x(), s.top()), QPointF(s.center().x(), s.bottom()));
+            break;
+        case Key::boards:
             p.setPen(Qt::NoPen);
             p.setBrush(band);
             p.drawRect(QRectF(s.left() + 1, s.top() + 6, 3, 6));
             p.drawRect(QRectF(s.left() + 5, s.top() + 2, 3, 10));
             p.drawRect(QRectF(s.left() + 9, s.top() + 7, 3, 5));
-        });
-    }
-    if (faults) {
-        item(QObject::tr("one fault's highest"), [&](const QRectF &s) {
+            break;
+        case Key::fault: {
             p.setPen(QPen(ink, 1));
             p.setBrush(ink);
             const double cx = s.center().x();
             p.drawPolygon(QPolygonF{QPointF(cx, s.bottom() - 2), QPointF(cx - 4, s.top() + 2), QPointF(cx + 4, s.top() + 2)});
-        });
-    }
-    if (yield) {
-        item(QObject::tr("yield band"), [&](const QRectF &s) {
+            break;
+        }
+        case Key::yield:
             p.setPen(QPen(yield_colour, 2));
             p.drawLine(QPointF(s.left(), s.bottom() - 2), QPointF(s.right(), s.bottom() - 2));
             p.drawLine(QPointF(s.left(), s.bottom() - 6), QPointF(s.left(), s.bottom() - 2));
             p.drawLine(QPointF(s.right(), s.bottom() - 6), QPointF(s.right(), s.bottom() - 2));
-        });
+            break;
+        }
+        p.setPen(ink);
+        const QString &text = keys[k].second;
+        p.drawText(QRectF(at.x() + swatch_width, at.y(), p.fontMetrics().horizontalAdvance(text) + 2, legend_height),
+                   Qt::AlignVCenter | Qt::AlignLeft, text);
     }
 }
 
@@ -144,13 +181,17 @@ void draw_fault_marker(QPainter &p, const QRectF &plot, double mid, double h, st
 
 }  // namespace
 
-PlotFrame plot_frame(const QRectF &area, std::size_t codes, const PlotLook &look, double text_height)
+PlotFrame plot_frame(const QRectF &area, const PlotData &data, const PlotLook &look, const QFontMetrics &fm)
 {
+    const std::size_t codes = data.codes.size();
+    const double text_height = fm.height();
     const double title_h = look.title.isEmpty() ? 0 : title_line * static_cast<double>(look.title.size()) + 6;
     const double top = area.top() + margin + title_h;
     const double rows_h = area.bottom() - margin - axis_height - top;
+    const auto places = legend_places(legend_keys(data), fm, area.width() - 2 * margin);
+    const double legend_full = places.empty() ? 0 : places.back().y() + legend_height;
     // A plot too short for both keeps its rows and gives up the legend.
-    const double legend_h = rows_h - legend_height >= 2 * legend_height ? legend_height : 0;
+    const double legend_h = rows_h - legend_full >= 2 * legend_height ? legend_full : 0;
     PlotFrame f;
     f.title = QRectF(area.left() + margin, area.top() + margin, area.width() - 2 * margin, title_h);
     f.legend = QRectF(area.left() + margin, top, area.width() - 2 * margin, legend_h);
@@ -172,9 +213,9 @@ PlotFrame plot_frame(const QRectF &area, std::size_t codes, const PlotLook &look
     return f;
 }
 
-int code_at(const QRectF &area, const PlotData &data, const PlotLook &look, double y)
+int code_at(const QRectF &area, const PlotData &data, const PlotLook &look, const QFontMetrics &fm, double y)
 {
-    const QRectF plot = plot_frame(area, data.codes.size(), look, 0).plot;
+    const QRectF plot = plot_frame(area, data, look, fm).plot;
     if (data.codes.empty() || y < plot.top() || y >= plot.bottom())
         return -1;
     return static_cast<int>((y - plot.top()) / (plot.height() / static_cast<double>(data.codes.size())));
@@ -193,7 +234,7 @@ void paint_plot(QPainter &p, const QRectF &area, const PlotData &data, const QPa
     p.fillRect(area, palette.color(QPalette::Base));
     const QColor ink = palette.color(QPalette::Text);
     const QColor band = palette.color(QPalette::Highlight);
-    const PlotFrame f = plot_frame(area, data.codes.size(), look, QFontMetricsF(p.font()).height());
+    const PlotFrame f = plot_frame(area, data, look, p.fontMetrics());
     p.setPen(ink);
     for (qsizetype k = 0; k < look.title.size(); ++k) {
         QFont font = p.font();
@@ -446,7 +487,7 @@ QString PlotWidget::readoutText() const
 double PlotWidget::valueAt(double x) const
 {
     const PlotData now = shown();
-    const QRectF plot = plot_frame(rect(), 0, look(), 0).plot;
+    const QRectF plot = plot_frame(rect(), now, look(), fontMetrics()).plot;
     return now.axis_min + (x - plot.left()) / plot.width() * (now.axis_max - now.axis_min);
 }
 
@@ -513,7 +554,7 @@ void PlotWidget::mouseMoveEvent(QMouseEvent *event)
         update();
         emit viewChanged();
     }
-    setFocusedCode(code_at(rect(), shown(), look(), event->position().y()));
+    setFocusedCode(code_at(rect(), shown(), look(), fontMetrics(), event->position().y()));
 }
 
 void PlotWidget::mouseReleaseEvent(QMouseEvent *)

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class QFontMetrics;
 class QPainter;
 
 namespace kavrel::designer {
@@ -26,20 +27,21 @@ struct PlotLook {
 void paint_plot(QPainter &painter, const QRectF &area, const PlotData &data, const QPalette &palette,
                 const PlotLook &look = {});
 
-// Where a plot painted into area puts its parts: the title, the legend (none where the rows
-// could not spare its height), the rows, and the code labels that are drawn, each code's box
-// (a label wider than its row's pitch is centred on it, inside the rows, and only every n-th
-// code is labelled where they would overlap).
+// Where a plot painted into area in a font of those metrics puts its parts: the title, the
+// legend (in as many rows as its entries need at that width; none where the rows could not
+// spare its height), the rows, and the code labels that are drawn, each code's box (a label
+// taller than its row's pitch is centred on it, inside the rows, and only every n-th code is
+// labelled where they would overlap).
 struct PlotFrame {
     QRectF title;
     QRectF legend;  // empty: no legend
     QRectF plot;
     std::vector<std::pair<std::size_t, QRectF>> labels;
 };
-PlotFrame plot_frame(const QRectF &area, std::size_t codes, const PlotLook &look, double text_height);
+PlotFrame plot_frame(const QRectF &area, const PlotData &data, const PlotLook &look, const QFontMetrics &metrics);
 
 // The code drawn at y in a plot painted into area, or -1.
-int code_at(const QRectF &area, const PlotData &data, const PlotLook &look, double y);
+int code_at(const QRectF &area, const PlotData &data, const PlotLook &look, const QFontMetrics &metrics, double y);
 
 // false with a reason in error where the file cannot be written.
 bool save_plot_svg(const PlotData &data, const PlotLook &look, const QPalette &palette, const QString &path,

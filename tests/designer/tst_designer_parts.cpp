@@ -74,6 +74,7 @@ private slots:
     void plotFiles();
     void plotLabelsGiveWay_data();
     void plotLabelsGiveWay();
+    void plotLegendWrapsWhereNarrow();
     void percentShowsEveryBand();
     void zoomAndPan_data();
     void zoomAndPan();
@@ -205,8 +206,14 @@ void TestDesignerParts::plotLabelsGiveWay()
     QFETCH(int, codes);
     QFETCH(bool, legend);
     QFETCH(bool, every);
-    const double text_height = 16;
-    const PlotFrame f = plot_frame(QRectF(0, 0, 420, height), static_cast<std::size_t>(codes), PlotLook{}, text_height);
+    PlotData data;
+    for (int k = 0; k < codes; ++k)
+        data.codes.push_back(code("C" + std::to_string(k), k, k + 0.5, k + 1, k + 0.5));
+    QFont font;
+    font.setPixelSize(13);
+    const QFontMetrics metrics(font);
+    const double text_height = metrics.height();
+    const PlotFrame f = plot_frame(QRectF(0, 0, 420, height), data, PlotLook{}, metrics);
     QCOMPARE(!f.legend.isEmpty(), legend);
     QCOMPARE(f.labels.size() == static_cast<std::size_t>(codes), every);
     QVERIFY(!f.labels.empty());
@@ -218,6 +225,28 @@ void TestDesignerParts::plotLabelsGiveWay()
         if (k > 0)
             QVERIFY(box.top() >= f.labels[k - 1].second.bottom() - 1e-3);
     }
+}
+
+// Where the plot is narrower than the legend's entries, they take more rows, none cut off;
+// the rows below start under the last.
+void TestDesignerParts::plotLegendWrapsWhereNarrow()
+{
+    PlotCode full = code("none", 11.8, 12, 12.2, 12.0);
+    full.overlaps = true;
+    full.histogram = {1, 3, 1};
+    full.fault_marker = true;
+    full.yield_min = 11.9;
+    full.yield_max = 12.1;
+    PlotData data;
+    data.codes = {full, code("A", 8.8, 9, 9.2, 9.0)};
+    QFont font;
+    font.setPixelSize(13);
+    const QFontMetrics metrics(font);
+    const PlotFrame wide = plot_frame(QRectF(0, 0, 1400, 400), data, PlotLook{}, metrics);
+    const PlotFrame narrow = plot_frame(QRectF(0, 0, 340, 400), data, PlotLook{}, metrics);
+    QCOMPARE(wide.legend.height(), 20.0);
+    QVERIFY(narrow.legend.height() >= 60);  // seven entries on 320 px
+    QCOMPARE(narrow.plot.top(), narrow.legend.bottom());
 }
 
 void TestDesignerParts::plotFiles()
