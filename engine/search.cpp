@@ -290,8 +290,11 @@ public:
         } else {
             for (std::size_t level = slots_.size() - group_; level < slots_.size(); ++level)
                 group_slots_.push_back(slots_[level]);
-            for (const Value &v : request.values)
-                conductances_.push_back(1 / extended(v.ohm));
+            for (std::size_t i = 0; i < request.values.size(); ++i) {
+                conductances_.push_back(1 / extended(request.values[i].ohm));
+                if (std::binary_search(request.preferred.begin(), request.preferred.end(), request.values[i].ohm))
+                    on_hand_.push_back(i);
+            }
         }
         for (const Target &t : targets_) {
             floors_.push_back(error_floor(t.vout));
@@ -1031,7 +1034,10 @@ private:
     // or the sum of squares, only on fewer distinct values or smaller ones.
     struct Window {
         bool empty = false;
+        // No set below beats the last kept on the worst error, nor on the sum of squares with
+        // as many values to buy: only fewer to buy, or fewer distinct values or smaller ones.
         bool tie = false;
+        bool squares_tie = false;  // the sum of squares can still tie: as many to buy may do
         double limit = infinite;  // %: the most |error| the group's targets may have
         extended lowest = 0, highest = 0;
     };
@@ -1065,8 +1071,9 @@ private:
                 w.empty = true;
                 return w;
             }
+            w.tie = squares >= best_.score.squares;
+            w.squares_tie = squares == best_.score.squares;
             if (outside == best_.score.outside) {
-                w.tie = squares >= best_.score.squares;
                 const extended room = best_.score.squares * (1 + extended(1) / 1e12) - squares_exact;
                 limit = std::min(limit, static_cast<double>(square_root(room)));
             }
@@ -1184,14 +1191,11 @@ private:
         const std::size_t end = after([&](const extended &g) { return g >= low; });
         if (begin >= end)
             return;
-        // Where the values so far already reach the most distinct values a set below may have,
-        // the rest can only repeat them.
-        const int distinct = counts(chosen).distinct;
-        const int allowed = distinct_allowed(chosen, j, picked, w.tie);
-        if (distinct > allowed)
+        const Next rule = next_values(chosen, j, picked, w);
+        if (rule == Next::none)
             return;
-        const bool only_repeats = distinct == allowed;
-        if (only_repeats && request_.limits.max_distinct && distinct >= *request_.limits.max_distinct)
+        const int distinct = counts(chosen).distinct;
+        if (rule != Next::any && request_.limits.max_distinct && distinct >= *request_.limits.max_distinct)
             least_distinct_ = std::min(least_distinct_, distinct + 1);  // one new value, the nearest miss
         const std::size_t slot = group_slots_[j];
         const auto visit = [&](std::size_t i) {
@@ -1203,7 +1207,7 @@ private:
             const int now = counts(chosen).distinct;
             if (request_.limits.max_distinct && now > *request_.limits.max_distinct)
                 least_distinct_ = std::min(least_distinct_, now);
-            if (now <= distinct_allowed(chosen, j + 1, picked, w.tie) && !group_power_hopeless(chosen, w, sum, left, i)) {
+            if (next_values(chosen, j + 1, picked, w) != Next::none && !group_power_hopeless(chosen, w, sum, left, i)) {
                 if (left == 1)
                     orderings(chosen, picked);
                 else
@@ -1213,8 +1217,14 @@ private:
             chosen[slot] = 0;
             return !done();
         };
-        if (only_repeats) {
-            for (const std::size_t i : present(chosen)) {
+        if (rule != Next::any) {
+            std::vector<std::size_t> some = present(chosen);
+            if (rule == Next::on_hand) {
+                some.insert(some.end(), on_hand_.begin(), on_hand_.end());
+                std::sort(some.begin(), some.end());
+                some.erase(std::unique(some.begin(), some.end()), some.end());
+            }
+            for (const std::size_t i : some) {
                 if (i >= begin && i < end && !visit(i))
                     return;
             }
@@ -1270,30 +1280,58 @@ private:
         return out;
     }
 
-    // The most distinct values a set below may have, with the first j of the group chosen (in
-    // picked): the cap on them, and where only a tie with the last kept is left (tie), as
-    // many as it has if the values can still come out smaller than its own, else fewer.
-    int distinct_allowed(const Lower &chosen, std::size_t j, const std::array<std::size_t, switch_count> &picked,
-                         bool tie) const
+    // The values the next member may take for a set below to rank before the last kept, or to
+    // keep the cap on the distinct values: none, only those already in the set, those or the
+    // values on hand, or any.
+    enum class Next { none, repeats, on_hand, any };
+
+    Next next_values(const Lower &chosen, std::size_t j, const std::array<std::size_t, switch_count> &picked,
+                     const Window &w) const
     {
-        int allowed = request_.limits.max_distinct ? std::min(*request_.limits.max_distinct, distinct_cap_)
-                                                   : distinct_cap_;
-        if (!tie)
-            return allowed;
-        // A multiset's smallest ordering is its increasing one, as the members are picked;
-        // a member not chosen yet is at least the last one chosen.
+        const Counts c = counts(chosen);
+        const int cap = request_.limits.max_distinct ? std::min(*request_.limits.max_distinct, distinct_cap_)
+                                                     : distinct_cap_;
+        if (c.distinct > cap)
+            return Next::none;
+        const bool room = c.distinct < cap;  // a new value still fits under the cap
+        if (!w.tie)
+            return room ? Next::any : Next::repeats;
+        // Either fewer values to buy than the last kept (a new value off the list only while
+        // that holds), or as many and, the sum of squares tied, fewer distinct values or as
+        // many and smaller ones.
+        const Score &best = best_.score;
+        if (c.outside > best.outside)
+            return Next::none;
+        const bool fewer = c.outside < best.outside;
+        const int allowed = std::min(cap, value_order_open(chosen, j, picked) ? best.distinct : best.distinct - 1);
+        const bool tied = w.squares_tie && c.distinct <= allowed;
+        if (!fewer && !tied)
+            return Next::none;
+        if (room && ((fewer && c.outside + 1 < best.outside) || (tied && c.distinct < allowed)))
+            return Next::any;
+        return room && fewer ? Next::on_hand : Next::repeats;
+    }
+
+    // Whether the values of a set below, with the first j of the group chosen (in picked), can
+    // still come out no larger than the last kept's in the order R1, R2, RA..RD. A multiset's
+    // smallest ordering is its increasing one, as the members are picked; a member not chosen
+    // yet is at least the last one chosen. The last kept itself is let through, so that a walk
+    // that finds it again scores it.
+    bool value_order_open(const Lower &chosen, std::size_t j, const std::array<std::size_t, switch_count> &picked) const
+    {
         const auto &best = best_.values;
-        int order = r1_ < best[0] ? -1 : r1_ > best[0] ? 1 : 0;
-        for (std::size_t s = 0; s < lower_count && order == 0; ++s) {
+        if (r1_ != best[0])
+            return r1_ < best[0];
+        for (std::size_t s = 0; s < lower_count; ++s) {
             if (chosen[s] != 0 || !in_group(s)) {
-                order = chosen[s] < best[s + 1] ? -1 : chosen[s] > best[s + 1] ? 1 : 0;
+                if (chosen[s] != best[s + 1])
+                    return chosen[s] < best[s + 1];
                 continue;
             }
             const double v = j > 0 ? request_.values[picked[j - 1]].ohm : 0;
-            order = v > best[s + 1] ? 1 : -1;  // equal: the rest may still come out smaller
+            return !(v > best[s + 1]);  // equal: the rest may still come out smaller
         }
-        // The last kept itself is let through, so that a walk that finds it again scores it.
-        return std::min(allowed, order <= 0 ? best_.score.distinct : best_.score.distinct - 1);
+        return true;
     }
 
     // Every distinct ordering of the multiset picked over the group's resistors, each scored.
@@ -1445,6 +1483,7 @@ private:
     std::vector<std::size_t> group_slots_; // their slots, in order
     std::vector<std::size_t> group_targets_;  // the targets they are in
     std::vector<extended> conductances_;   // 1 / each value, for a group
+    std::vector<std::size_t> on_hand_;     // the indices of the preferred values among them
     Node group_node_{};                    // the bounds where the group starts
     std::uint64_t tried_ = 0;              // orderings a group's walk scored or ruled out
     std::uint64_t kept_version_ = 0;       // counts the changes to the kept sets
