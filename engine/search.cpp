@@ -1180,8 +1180,11 @@ private:
             return;
         const std::size_t left = group_ - j;
         const extended least = conductances_.back();
-        const extended high = w.highest - sum - static_cast<extended>(left - 1) * least;
-        const extended low = (w.lowest - sum) / static_cast<extended>(left);
+        // Widened as the window is: k times the least conductance, less what is chosen, over
+        // what is left, rounds; a set right on the window's edge (every member the largest
+        // value, say) must stay inside.
+        const extended high = (w.highest - sum - static_cast<extended>(left - 1) * least) * (1 + extended(conductance_margin));
+        const extended low = (w.lowest - sum) / static_cast<extended>(left) * (1 - extended(conductance_margin));
         // Conductances fall with the index: from the first at most high to the last at least low.
         const auto after = [&](const auto &larger) {
             return static_cast<std::size_t>(

@@ -440,6 +440,11 @@ void TestSearch::sameAsBruteForce_data()
     // squares decides among them.
     QTest::newRow("a group of four, the worst error decided by R2")
         << Case{{{0, 14.5}, {15, 6}}, 220, 10, rational};
+    // R2 near 2200 for 13.75 V leaves ABC's three too little room: the best has every one of
+    // them at the largest value, right on the edge of the group's window.
+    QTest::newRow("a group of three, every member at the largest value")
+        << Case{{{0, 13.75}, {7, 10.5}}, 220, 10,
+                stock({"2200", "4400", "5500", "6600", "8800", "9900"})};
     QTest::newRow("a group of four, R1 searched")
         << Case{{{0, 7.5}, {15, 3.75}}, std::nullopt, 2,
                 stock({"220", "1100", "2200", "3300", "4400", "6600", "8800", "13200", "22000"})};
