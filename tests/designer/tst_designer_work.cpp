@@ -115,16 +115,19 @@ void TestDesignerWork::exportNames_data()
     QTest::addColumn<QString>("typed");      // what the user leaves in the dialog
     QTest::addColumn<QString>("suggested");  // the name the dialog offered
     QTest::addColumn<QString>("written");
-    QTest::newRow("plot as SVG, no extension typed") << "Plot as &SVG..." << "bench_a" << "bench_a-plot.svg" << "bench_a.svg";
+    QTest::addColumn<QString>("tab");  // the tab shown first; none: the steps
+    QTest::newRow("plot as SVG, no extension typed") << "Plot as &SVG..." << "bench_a" << "bench_a-plot.svg" << "bench_a.svg" << QString();
     QTest::newRow("plot as PNG beside a file of the same stem")
-        << "Plot as &PNG..." << "bench_a" << "bench_a-plot.png" << "bench_a.png";
-    QTest::newRow("extension typed in capitals kept") << "Plot as &PNG..." << "shot.PNG" << "bench_a-plot.png" << "shot.PNG";
-    QTest::newRow("the steps as CSV") << "Table as &CSV..." << "steps" << "bench_a-steps.csv" << "steps.csv";
-    QTest::newRow("the steps as JSON") << "Table as &JSON..." << "steps" << "bench_a-steps.json" << "steps.json";
-    QTest::newRow("the report as PDF") << "&Report as PDF..." << "report" << "bench_a-report.pdf" << "report.pdf";
-    QTest::newRow("the suggestion taken") << "Table as &CSV..." << "" << "bench_a-steps.csv" << "bench_a-steps.csv";
-    QTest::newRow("the bill of materials") << "&Bill of materials..." << "parts" << "bench_a-bom.csv" << "parts.csv";
-    QTest::newRow("the SPICE deck") << "SPICE &deck..." << "" << "bench_a-deck.cir" << "bench_a-deck.cir";
+        << "Plot as &PNG..." << "bench_a" << "bench_a-plot.png" << "bench_a.png" << QString();
+    QTest::newRow("extension typed in capitals kept") << "Plot as &PNG..." << "shot.PNG" << "bench_a-plot.png" << "shot.PNG" << QString();
+    QTest::newRow("the steps as CSV") << "Table as &CSV..." << "steps" << "bench_a-steps.csv" << "steps.csv" << QString();
+    QTest::newRow("the steps as JSON") << "Table as &JSON..." << "steps" << "bench_a-steps.json" << "steps.json" << QString();
+    QTest::newRow("the report as PDF") << "&Report as PDF..." << "report" << "bench_a-report.pdf" << "report.pdf" << QString();
+    QTest::newRow("the suggestion taken") << "Table as &CSV..." << "" << "bench_a-steps.csv" << "bench_a-steps.csv" << QString();
+    QTest::newRow("the bill of materials") << "&Bill of materials..." << "parts" << "bench_a-bom.csv" << "parts.csv" << QString();
+    QTest::newRow("the SPICE deck") << "SPICE &deck..." << "" << "bench_a-deck.cir" << "bench_a-deck.cir" << QString();
+    QTest::newRow("the safety tab's faults") << "Table as &CSV..." << "" << "bench_a-faults.csv" << "bench_a-faults.csv"
+                                             << "Safet&y";
 }
 
 // "bench_a" saved as a design, then exported as a PNG: once the PNG offered to overwrite the design.
@@ -156,6 +159,15 @@ void TestDesignerWork::exportNames()
     const QByteArray saved = file.readAll();
     file.close();
 
+    QFETCH(QString, tab);
+    if (!tab.isEmpty()) {
+        auto *tabs = f.window.findChild<QTabWidget *>();
+        for (int k = 0; k < tabs->count(); ++k) {
+            if (tabs->tabText(k) == tab)
+                tabs->setCurrentIndex(k);
+        }
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), tab);
+    }
     answer = typed;
     find_action(&f.window, action)->trigger();
     QCOMPARE(offered, in.filePath(suggested));  // beside the design, named after it
