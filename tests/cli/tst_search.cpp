@@ -259,8 +259,9 @@ Case with(Case c, Set set)
 // Cases where the windows a cap sets on each leg narrow the search hard: targets on nested
 // and crossing codes a few percent off what one set of the values gives, so the best set is a
 // compromise every error of which is far from zero. Drawn from a fixed seed, with the limits,
-// a lock, the distinct cap and alternatives in turn.
-std::vector<std::pair<std::string, Case>> compromise_cases()
+// a lock, the distinct cap and alternatives in turn; `count` values each, for a brute force of
+// count^5 sets at most.
+std::vector<std::pair<std::string, Case>> compromise_cases(std::size_t count)
 {
     std::mt19937_64 random(2026);
     const auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
@@ -276,7 +277,7 @@ std::vector<std::pair<std::string, Case>> compromise_cases()
         const bool r1_searched = k % 2 == 0;
         Values values;
         std::vector<const Value *> left = pool;
-        while (values.size() < 10) {
+        while (values.size() < count) {
             const std::size_t at = below(left.size());
             values.push_back(*left[at]);
             left.erase(left.begin() + static_cast<std::ptrdiff_t>(at));
@@ -285,8 +286,8 @@ std::vector<std::pair<std::string, Case>> compromise_cases()
         // Three switches where R1 is searched too, so that the brute force stays quick.
         const unsigned codes = r1_searched ? 7 : 15;
         std::vector<unsigned> chosen;
-        const std::size_t count = 3 + below(3);
-        while (chosen.size() < count) {
+        const std::size_t codes_wanted = 3 + below(3);
+        while (chosen.size() < codes_wanted) {
             const unsigned code = 1 + static_cast<unsigned>(below(codes));
             if (std::find(chosen.begin(), chosen.end(), code) == chosen.end())
                 chosen.push_back(code);
@@ -504,7 +505,7 @@ void TestSearch::sameAsBruteForce_data()
                c.preferred = {150, 220, 1000, 2200};
                c.alternatives = 4;
            });
-    for (const auto &[name, c] : compromise_cases())
+    for (const auto &[name, c] : compromise_cases(8))
         QTest::newRow(name.c_str()) << c;
 }
 
@@ -565,7 +566,7 @@ void TestSearch::sameAsBruteForce()
 void TestSearch::rangesKeepEverySetWithinTheCap_data()
 {
     QTest::addColumn<Case>("c");
-    for (const auto &[name, c] : compromise_cases())
+    for (const auto &[name, c] : compromise_cases(10))
         QTest::newRow(name.c_str()) << c;
 }
 
