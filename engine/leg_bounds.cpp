@@ -71,6 +71,7 @@ LegBounds::LegBounds(const std::vector<unsigned> &codes, const std::vector<exten
 
 void LegBounds::set_cap(double r1, double limit)
 {
+    ++windows_;
     const extended r = r1;
     for (std::size_t t = 0; t < vouts_.size(); ++t) {
         const extended v = vouts_[t];
@@ -102,7 +103,7 @@ LegBounds::Ranges LegBounds::full() const
     return r;
 }
 
-bool LegBounds::narrow(const LowerLeg &fixed, Ranges &ranges) const
+bool LegBounds::narrow(const LowerLeg &fixed, Ranges &ranges, unsigned touched) const
 {
     std::array<double, slots> low{}, high{};  // S: each resistor's conductance
     std::array<bool, slots> free{};
@@ -117,10 +118,18 @@ bool LegBounds::narrow(const LowerLeg &fixed, Ranges &ranges) const
             high[s] = g_[ranges.first[s]];
         }
     }
-    // Each pass only narrows, over finitely many indices: it ends. Most settle in two or three.
-    for (bool changed = true; changed;) {
-        changed = false;
+    // Ranges settled under these windows only move through the constraints on what changed.
+    if (ranges.windows == 0 || ranges.windows != windows_)
+        touched = (1U << slots) - 1;
+    ranges.windows = windows_;
+    // Each sweep looks at the constraints on a resistor whose range moved in the last one (or
+    // was fixed since): ranges only narrow, over finitely many indices, so it ends.
+    for (unsigned moved = touched; moved != 0;) {
+        const unsigned looked = moved;
+        moved = 0;
         for (const Constraint &c : constraints_) {
+            if (!(c.mask & looked))
+                continue;
             double least = 0, most = 0;
             for (std::size_t s = 0; s < slots; ++s) {
                 if (c.mask & (1U << s)) {
@@ -143,7 +152,7 @@ bool LegBounds::narrow(const LowerLeg &fixed, Ranges &ranges) const
                         return false;
                     first = static_cast<std::uint32_t>(it - g_.begin());
                     high[s] = *it;
-                    changed = true;
+                    moved |= 1U << s;
                 }
                 if (bottom > low[s]) {
                     const auto it = std::upper_bound(g_.begin() + first, g_.begin() + last + 1, bottom,
@@ -152,7 +161,7 @@ bool LegBounds::narrow(const LowerLeg &fixed, Ranges &ranges) const
                         return false;
                     last = static_cast<std::uint32_t>(it - g_.begin() - 1);
                     low[s] = g_[last];
-                    changed = true;
+                    moved |= 1U << s;
                 }
             }
         }
@@ -165,7 +174,7 @@ double LegBounds::least_cap(double r1, const LowerLeg &fixed)
     const auto consistent = [&](double cap) {
         set_cap(r1, cap);
         Ranges r = full();
-        return narrow(fixed, r);
+        return narrow(fixed, r, (1U << slots) - 1);
     };
     if (consistent(0))
         return 0;

@@ -31,6 +31,7 @@ public:
     struct Ranges {
         std::array<std::uint32_t, slots> first{};
         std::array<std::uint32_t, slots> last{};
+        std::uint64_t windows = 0;  // the windows they were last narrowed under; 0 for none
     };
 
     // codes: each target's switch code, as bits over SA..SD; ohms: the values in increasing
@@ -46,7 +47,9 @@ public:
 
     // Narrows the ranges of the resistors not in `fixed` (0 where free; unused ones are never
     // read) under the windows of set_cap. False where no set within the ranges meets them.
-    bool narrow(const LowerLeg &fixed, Ranges &ranges) const;
+    // Ranges narrowed under the same windows before need only the constraints on the resistors
+    // in `touched` (bits over R2, RA..RD) looked at first: those fixed since.
+    bool narrow(const LowerLeg &fixed, Ranges &ranges, unsigned touched) const;
 
     // A cap under which no set of this R1 with `fixed` keeps every error: the least cap found
     // consistent by bisection, less its last step, so a true lower bound on the worst error.
@@ -68,6 +71,7 @@ private:
     std::vector<double> window_low_, window_high_;
     std::vector<Constraint> constraints_;
     unsigned used_ = 0;  // the resistors any target uses
+    std::uint64_t windows_ = 0;  // counts set_cap's calls
 };
 
 }  // namespace kavrel::core

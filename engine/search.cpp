@@ -13,6 +13,7 @@ namespace kavrel::core {
 namespace {
 
 constexpr std::size_t lower_count = 1 + switch_count;  // R2, RA..RD
+constexpr unsigned all_slots = (1U << lower_count) - 1;
 
 // Room for the rounding of the arithmetic when a bound speaks for values it did not compute.
 // A code's output passes at most six roundings to double, each a part in 10^16, so against
@@ -324,7 +325,14 @@ public:
         // the rest, and an R1 whose bound the kept sets beat is done. The bound is the larger of
         // the no-switch target's alone and the least cap its windows hold together at.
         std::vector<std::pair<double, double>> order;  // bound, R1
+        halt_at_first_ = true;  // the stop flag is heeded from here on, the time limit after a set
         for (const double r1 : r1s_) {
+            poll();
+            if (stopped_) {  // before any set: nothing found, nothing bounded
+                Run out;
+                out.exact = false;
+                return out;
+            }
             const double bound = r1_bound(r1);
             order.emplace_back(bound == infinite ? bound : std::max(bound, legs_->least_cap(r1, locked_)), r1);
         }
@@ -332,7 +340,6 @@ public:
         std::stable_sort(order.begin(), order.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
         Run out;
-        halt_at_first_ = true;
         pass(order);
         halt_at_first_ = halted_ = false;
         if (kept_.empty()) {  // the dive walked every set, or was stopped
@@ -394,7 +401,7 @@ public:
             }
             Lower chosen = locked_;
             Node root = root_node(chosen);
-            if (legs_ready() && !legs_->narrow(chosen, root.ranges)) {
+            if (legs_ready() && !legs_->narrow(chosen, root.ranges, all_slots)) {
                 pruned_ = plus(pruned_, subtree_[0]);
                 continue;
             }
@@ -772,7 +779,7 @@ private:
             node.outside = counts(chosen).outside;
             node.ranges = ranges;
             if (hopeless(node) || limits_hopeless(chosen, node, &affected) ||
-                (legs_ready() && !legs_->narrow(chosen, node.ranges)))
+                (legs_ready() && !legs_->narrow(chosen, node.ranges, 1U << slot)))
                 pruned_ = plus(pruned_, subtree_[level + 1]);
             else
                 out.push_back(std::move(node));

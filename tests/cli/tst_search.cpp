@@ -621,7 +621,7 @@ void TestSearch::rangesKeepEverySetWithinTheCap()
     for (const double cap : {best * 0.99, best, best * 1.5, best * 4}) {
         legs.set_cap(r1, cap);
         LegBounds::Ranges ranges = legs.full();
-        const bool consistent = legs.narrow(fixed, ranges);
+        const bool consistent = legs.narrow(fixed, ranges, 0b11111);
         std::size_t kept = 0;
         for (const std::size_t s : free)
             kept += ranges.last[s] - ranges.first[s] + 1;
