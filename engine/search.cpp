@@ -1132,6 +1132,7 @@ private:
     {
         const std::size_t level = slots_.size() - group_;
         group_node_ = Node{0, 0, 0, 0, bounds};
+        group_present_ = present_outside_group(chosen);
         group_targets_.clear();
         double trial = 1e-6;  // %: the most |error| the group's targets have in this walk
         for (std::size_t t = 0; t < targets_.size(); ++t) {
@@ -1192,15 +1193,6 @@ private:
         // value, say) must stay inside.
         const extended high = (w.highest - sum - static_cast<extended>(left - 1) * least) * (1 + extended(conductance_margin));
         const extended low = (w.lowest - sum) / static_cast<extended>(left) * (1 - extended(conductance_margin));
-        // Conductances fall with the index: from the first at most high to the last at least low.
-        const auto after = [&](const auto &larger) {
-            return static_cast<std::size_t>(
-                std::partition_point(conductances_.begin(), conductances_.end(), larger) - conductances_.begin());
-        };
-        const std::size_t begin = std::max(from, after([&](const extended &g) { return g > high; }));
-        const std::size_t end = after([&](const extended &g) { return g >= low; });
-        if (begin >= end)
-            return;
         const Next rule = next_values(chosen, j, picked, w);
         if (rule == Next::none)
             return;
@@ -1227,19 +1219,31 @@ private:
             chosen[slot] = 0;
             return !done();
         };
+        // Conductances fall with the index: the next lies from the first at most high to the
+        // last at least low, and no smaller in value than the one before.
+        const auto fits = [&](std::size_t i) {
+            return i >= from && !(conductances_[i] > high) && conductances_[i] >= low;
+        };
         if (rule != Next::any) {
-            std::vector<std::size_t> some = present(chosen);
-            if (rule == Next::on_hand) {
-                some.insert(some.end(), on_hand_.begin(), on_hand_.end());
-                std::sort(some.begin(), some.end());
-                some.erase(std::unique(some.begin(), some.end()), some.end());
-            }
-            for (const std::size_t i : some) {
-                if (i >= begin && i < end && !visit(i))
+            const Present some = present(j, picked);
+            for (std::size_t k = 0; k < some.count; ++k) {
+                if (fits(some.at[k]) && !visit(some.at[k]))
                     return;
+            }
+            if (rule == Next::on_hand) {
+                for (const std::size_t i : on_hand_) {
+                    if (!some.holds(i) && fits(i) && !visit(i))
+                        return;
+                }
             }
             return;
         }
+        const auto after = [&](const auto &larger) {
+            return static_cast<std::size_t>(
+                std::partition_point(conductances_.begin(), conductances_.end(), larger) - conductances_.begin());
+        };
+        const std::size_t begin = std::max(from, after([&](const extended &g) { return g > high; }));
+        const std::size_t end = after([&](const extended &g) { return g >= low; });
         for (std::size_t i = begin; i < end; ++i) {
             if (!visit(i))
                 return;
@@ -1268,25 +1272,40 @@ private:
         return false;
     }
 
-    // The indices of the values already in the set (R1, the chosen and the locked ones) that
-    // the values hold, in increasing order.
-    std::vector<std::size_t> present(const Lower &chosen) const
+    // The indices of the values already in the set that the values hold: R1, the chosen and
+    // the locked ones (found once where the group starts) and the first j members.
+    struct Present {
+        std::array<std::size_t, entry_count> at{};
+        std::size_t count = 0;
+        bool holds(std::size_t i) const { return std::find(at.begin(), at.begin() + count, i) != at.begin() + count; }
+    };
+
+    Present present(std::size_t j, const std::array<std::size_t, switch_count> &picked) const
+    {
+        Present out = group_present_;
+        for (std::size_t m = 0; m < j; ++m) {
+            if (!out.holds(picked[m]))
+                out.at[out.count++] = picked[m];
+        }
+        return out;
+    }
+
+    Present present_outside_group(const Lower &chosen) const
     {
         const auto &values = request_.values;
-        std::vector<std::size_t> out;
+        Present out;
         const auto add = [&](double ohm) {
             const auto it = std::lower_bound(values.begin(), values.end(), ohm,
                                              [](const Value &v, double x) { return v.ohm < x; });
-            if (it != values.end() && it->ohm == ohm)
-                out.push_back(static_cast<std::size_t>(it - values.begin()));
+            const auto i = static_cast<std::size_t>(it - values.begin());
+            if (it != values.end() && it->ohm == ohm && !out.holds(i))
+                out.at[out.count++] = i;
         };
         add(r1_);
-        for (const double ohm : chosen) {
-            if (ohm != 0)
-                add(ohm);
+        for (std::size_t s = 0; s < lower_count; ++s) {
+            if (chosen[s] != 0 && !in_group(s))
+                add(chosen[s]);
         }
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
         return out;
     }
 
@@ -1495,6 +1514,7 @@ private:
     std::vector<extended> conductances_;   // 1 / each value, for a group
     std::vector<std::size_t> on_hand_;     // the indices of the preferred values among them
     Node group_node_{};                    // the bounds where the group starts
+    Present group_present_{};              // the values in the set outside the group, by index
     std::uint64_t tried_ = 0;              // orderings a group's walk scored or ruled out
     std::uint64_t kept_version_ = 0;       // counts the changes to the kept sets
     int distinct_cap_ = std::numeric_limits<int>::max();  // a group walk's own cap on the values
