@@ -143,12 +143,13 @@ constexpr Rounded round_even(u128 sig, int lsb, int digits, int least) noexcept
     if (drop > 128)
         return {0, target};  // below a quarter of the grid step
     const u128 kept = drop == 128 ? 0 : shift_right(sig, drop);
-    const u128 half = shift_left(u128{1}, drop - 1);
-    const u128 rest = low_bits(sig, drop);
+    // Up where the first dropped bit is set and either a later one or the last kept bit is.
+    const bool round = (shift_right(sig, drop - 1) & 1) != 0;
+    const bool sticky = low_bits(sig, drop - 1) != 0;
     u128 out = kept;
-    if (rest > half || (rest == half && (kept & 1)))
+    if (round && (sticky || (kept & 1)))
         ++out;
-    if (out >> digits)  // all ones rounded up to the next power of two
+    if (shift_right(out, digits) != 0)  // all ones rounded up to the next power of two
         return {out >> 1, target + 1};
     return {out, target};
 }
@@ -339,7 +340,10 @@ constexpr SoftExtended SoftExtended::from_double(double value) noexcept
     }
     if (field == 0)
         return fraction == 0 ? zero(negative) : pack(negative, fraction, double_least_lsb);
-    return pack(negative, fraction | (std::uint64_t{1} << 52), field - double_lsb_offset);
+    // A normal double is exact here with its significand moved up to the leading bit.
+    const auto sign = static_cast<std::uint16_t>(negative ? sign_bit : 0);
+    return from_bits(static_cast<std::uint16_t>(sign | (field - double_lsb_offset - 11 + normal_lsb_offset)),
+                     (fraction | (std::uint64_t{1} << 52)) << 11);
 }
 
 constexpr SoftExtended::operator double() const noexcept
