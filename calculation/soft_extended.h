@@ -136,6 +136,26 @@ struct Rounded {
 constexpr Rounded round_even(u128 sig, int lsb, int digits, int least) noexcept
 {
     const int top = highest_bit(sig) + lsb;  // weight of the leading bit
+    if (top - (digits - 1) > least) {
+        // Above the denormals, where nearly every result lies: with the leading bit moved to
+        // bit 127, the digits kept are the top ones of the high half, the next bit decides,
+        // and any bit after it breaks a tie.
+        const u128 up = shift_left(sig, 127 - highest_bit(sig));
+        const std::uint64_t high = high_half(up), low = low_half(up);
+        const int spare = 64 - digits;  // bits of the high half below the kept ones
+        std::uint64_t kept = high >> spare;
+        const bool round = spare == 0 ? (low >> 63) != 0 : ((high >> (spare - 1)) & 1) != 0;
+        const bool sticky = spare == 0 ? (low << 1) != 0
+                                       : (high & ((std::uint64_t{1} << (spare - 1)) - 1)) != 0 || low != 0;
+        const int target = top - (digits - 1);
+        if (round && (sticky || (kept & 1))) {
+            ++kept;
+            // All ones rounded up to the next power of two (for 64 digits, past the top).
+            if (kept == 0 || (spare > 0 && (kept >> digits) != 0))
+                return {std::uint64_t{1} << (digits - 1), target + 1};
+        }
+        return {kept, target};
+    }
     const int target = top - (digits - 1) > least ? top - (digits - 1) : least;
     const int drop = target - lsb;
     if (drop <= 0)
