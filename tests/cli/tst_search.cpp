@@ -789,22 +789,29 @@ void TestSearch::boundWhenStopped_data()
 {
     QTest::addColumn<Case>("c");
     QTest::addColumn<bool>("by_time");  // else by the stop flag at the first report
+    QTest::addColumn<double>("reach");    // the bound is at least this share of the best worst error
     const Case e96{{{0, 13.75}, {1, 12}, {3, 9}, {7, 5}, {15, extended(33) / 10}}, std::nullopt, 10,
                    series_values(Series::E96)};
-    QTest::newRow("no time at all") << e96 << true;
-    QTest::newRow("stopped at the first report") << e96 << false;
+    QTest::newRow("no time at all") << e96 << true << 0.0;
+    QTest::newRow("stopped at the first report") << e96 << false << 0.0;
     QTest::newRow("stopped, 0.25 W over a 1 % spread")
-        << with(e96, [](Case &c) { c.rating_w = 0.25; c.tolerance = 0.01; }) << false;
+        << with(e96, [](Case &c) { c.rating_w = 0.25; c.tolerance = 0.01; }) << false << 0.0;
+    // B and BC against the cumulative codes: the windows bound every R1 near the best at once.
+    const Case crossing{{{0, 13.75}, {1, 12}, {3, 9}, {7, 5}, {15, extended(33) / 10}, {2, 11}, {6, 7}},
+                        std::nullopt, 0.001, series_values(Series::E48)};
+    QTest::newRow("crossing codes, no time at all") << crossing << true << 0.9;
+    QTest::newRow("crossing codes, stopped at the first report") << crossing << false << 0.9;
     // Stopped inside the walk of four resistors searched together.
     const Case together{{{0, 13.75}, {15, extended(33) / 10}}, 220, 10, series_values(Series::E192)};
-    QTest::newRow("a group of four, no time at all") << together << true;
-    QTest::newRow("a group of four, stopped at the first report") << together << false;
+    QTest::newRow("a group of four, no time at all") << together << true << 0.0;
+    QTest::newRow("a group of four, stopped at the first report") << together << false << 0.0;
 }
 
 void TestSearch::boundWhenStopped()
 {
     QFETCH(Case, c);
     QFETCH(bool, by_time);
+    QFETCH(double, reach);
     const SearchRequest full = request_of(c);
     const auto exact_outcome = search_exact(full);
     const auto &exact = std::get<SearchResult>(exact_outcome);
@@ -827,6 +834,8 @@ void TestSearch::boundWhenStopped()
     QVERIFY(!found.exact);
     QVERIFY(found.examined + found.pruned < brute_force_sets(full));
     QVERIFY(found.lower_bound <= exact.score.worst);
+    QVERIFY2(found.lower_bound >= reach * exact.score.worst,
+             (std::to_string(found.lower_bound) + " against " + std::to_string(exact.score.worst)).c_str());
     if (!found.texts[0].empty()) {
         QVERIFY(found.score.worst >= exact.score.worst);
         QVERIFY(found.lower_bound <= found.score.worst);
