@@ -6,6 +6,7 @@
 #include "engine/value_text.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -91,6 +92,7 @@ PartsList::PartsList(QWidget *parent) : QWidget(parent)
     view_->verticalHeader()->hide();
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    view_->viewport()->installEventFilter(this);
     // A value tried here is gone at the next Design unless it is locked for it.
     lock_ = new QAction(tr("&Lock this value for the next Design"), this);
     view_->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -127,6 +129,7 @@ void PartsList::setAnalysis(const Analysis *a)
     // Every part comes from the same place: said once in the title, not in every row.
     view_->setColumnHidden(3, true);
     view_->resizeColumnsToContents();
+    fitColumns();
     title_->setText(a ? tr("<b>Parts to fit</b> (%1)").arg(QString::fromStdString(model_->table().rows.empty() ? std::string() : model_->table().rows[0][3].shown))
                       : tr("<b>Parts to fit</b>"));
     alternatives_->clear();
@@ -146,6 +149,30 @@ void PartsList::setAnalysis(const Analysis *a)
                           .arg(QString::fromStdString(core::two_decimals(s.worst_error_pct)),
                                s.warnings == 0 ? tr("No warnings")
                                                : tr("%n warning(s): see the steps table", nullptr, s.warnings)));
+}
+
+bool PartsList::eventFilter(QObject *watched, QEvent *event)
+{
+    // After the resize is through: a column hidden or shown in the middle of it is laid out wrong.
+    if (watched == view_->viewport() && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, &PartsList::fitColumns, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void PartsList::fitColumns()
+{
+    const int ideal = model_->columnCount() - 1;
+    if (ideal < 1)
+        return;
+    // What each column's contents want, not its width now: the last one shown stretches.
+    const auto *cells = static_cast<const QAbstractItemView *>(view_);  // where the size hint is public
+    auto wanted = [&](int c) { return std::max(view_->horizontalHeader()->sectionSizeHint(c), cells->sizeHintForColumn(c)); };
+    int others = 0;
+    for (int c = 0; c < ideal; ++c) {
+        if (!view_->isColumnHidden(c))
+            others += wanted(c);
+    }
+    view_->setColumnHidden(ideal, others + wanted(ideal) > view_->viewport()->width());
 }
 
 void PartsList::setStale(bool stale)

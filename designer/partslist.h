@@ -45,6 +45,9 @@ public:
     QListWidget *alternatives() const { return alternatives_; }
     QAction *lockAction() const { return lock_; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;  // the list's width changed
+
 signals:
     // One click on another of the search's sets: make it the chosen one.
     void alternativePicked(int index);
@@ -52,6 +55,10 @@ signals:
     void lockRequested(int row);
 
 private:
+    // The ideal, the last column, shown where the list is wide enough for it beside the others;
+    // a narrow list keeps what is bought in sight rather than scroll sideways.
+    void fitColumns();
+
     ResultModel *model_;
     QTableView *view_;
     QLabel *title_;

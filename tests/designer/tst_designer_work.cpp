@@ -89,6 +89,7 @@ private slots:
     void foldedWhileUnusedAndRemembered();
     void undoRestoresTheInputsByteForByte();
     void partsListAtAGlance();
+    void partsListNarrowKeepsWhatIsBought();
     void partsListCopiedAsText_data();
     void partsListCopiedAsText();
 
@@ -391,6 +392,27 @@ void TestDesignerWork::partsListAtAGlance()
         QCOMPARE(t.rows[k][2].shown, f.window.analysis()->design.values[k].text);
     QVERIFY(f.window.parts()->isVisible() && f.window.plot()->isVisible());
     QVERIFY(f.window.parts()->summaryText().contains("Worst step error"));
+}
+
+// A narrow parts list (the window at 1024x700) leaves out the ideal, its last column, rather
+// than scroll sideways; given the room, it shows it again.
+void TestDesignerWork::partsListNarrowKeepsWhatIsBought()
+{
+    Fixture f;
+    QVERIFY(f.design());
+    QTableView *view = f.window.parts()->view();
+    auto *top = qobject_cast<QSplitter *>(f.window.parts()->parentWidget());
+    QVERIFY(top);
+    const int ideal = view->model()->columnCount() - 1;
+    QCOMPARE(view->model()->headerData(ideal, Qt::Horizontal).toString(), QString("Ideal"));
+    top->setSizes({900, 150});
+    QTRY_VERIFY(view->isColumnHidden(ideal));
+    for (int c : {0, 1, 2, 4, 5})
+        QVERIFY(!view->isColumnHidden(c));
+    f.window.resize(1600, f.window.height());  // as on a wide screen
+    top->setSizes({1, 2000});  // all the room the plot leaves
+    QTRY_VERIFY(!view->isColumnHidden(ideal));
+    QTRY_VERIFY(!view->horizontalScrollBar()->isVisible());
 }
 
 void TestDesignerWork::partsListCopiedAsText_data()
