@@ -779,10 +779,23 @@ private:
             node.outside = counts(chosen).outside;
             node.ranges = ranges;
             if (hopeless(node) || limits_hopeless(chosen, node, &affected) ||
-                (legs_ready() && !legs_->narrow(chosen, node.ranges, 1U << slot)))
+                (legs_ready() && !legs_->narrow(chosen, node.ranges, 1U << slot))) {
                 pruned_ = plus(pruned_, subtree_[level + 1]);
-            else
-                out.push_back(std::move(node));
+                return true;
+            }
+            // The targets still open, bounded again over the narrowed ranges.
+            if (node.ranges.first != ranges.first || node.ranges.last != ranges.last) {
+                for (std::size_t t = 0; t < targets_.size(); ++t) {
+                    if (!decided(t, level + 1))
+                        node.bounds[t] = bound_of(t, chosen, level + 1, node.ranges);
+                }
+                judge(node, level + 1);
+                if (hopeless(node)) {
+                    pruned_ = plus(pruned_, subtree_[level + 1]);
+                    return true;
+                }
+            }
+            out.push_back(std::move(node));
             return true;
         };
         std::size_t up = start;
