@@ -269,7 +269,8 @@ export class Designer {
     const elapsed = (performance.now() - this.started) / 1000;
     let done = '';
     if (this.stage === 'design' && this.searched) {
-      const share = this.searched.ruled / this.searched.total;
+      // The engine's counts stop at the largest 64-bit number, so the ruled may pass the total.
+      const share = Math.min(1, this.searched.ruled / this.searched.total);
       const bar = this.$('design-progress');
       bar.max = 1000;
       bar.value = Math.floor(Math.min(1, Math.max(share, this.timeLimit > 0 ? elapsed / this.timeLimit : 0)) * 1000);
