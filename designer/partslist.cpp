@@ -78,6 +78,20 @@ QString alternative_text(std::size_t index, const core::FoundSet &set)
         .arg(QString::fromStdString(core::fixed_text(set.most_power_w, 3)));
 }
 
+QString alternative_values(const core::FoundSet &set)
+{
+    QStringList parts;
+    for (std::size_t k = 0; k < core::entry_count; ++k) {
+        const double ohm = k == 0 ? set.r1 : set.lower[k - 1];
+        if (ohm == 0)
+            continue;  // not fitted in this set
+        const std::string text = core::value_code(ohm).value_or(set.texts[k]);
+        parts << QStringLiteral("%1 %2").arg(QString::fromStdString(std::string(core::entries[k].name)),
+                                             QString::fromStdString(text));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 PartsList::PartsList(QWidget *parent) : QWidget(parent)
 {
     model_ = new ResultModel(this);
@@ -140,6 +154,8 @@ void PartsList::setAnalysis(const Analysis *a)
     }
     for (std::size_t k = 0; k < a->design.alternatives.size(); ++k) {
         auto *item = new QListWidgetItem(alternative_text(k, a->design.alternatives[k]), alternatives_);
+        // The values tell the sets apart; the list is too narrow for them beside the figures.
+        item->setToolTip(QStringLiteral("%1\n%2\n%3").arg(item->text(), alternative_values(a->design.alternatives[k]), alternatives_->toolTip()));
         QFont font = item->font();
         font.setBold(a->design.alternatives[k].texts == a->design.texts);
         item->setFont(font);

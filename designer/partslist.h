@@ -19,6 +19,8 @@ class ResultModel;
 
 // "2: worst 1.31 %, 5 values, 0.071 W most": one of the search's sets, for the list to pick from.
 QString alternative_text(std::size_t index, const core::FoundSet &set);
+// "R1 73R2, R2 732R, RA 4k42, ...": the set's fitted values as people write them.
+QString alternative_values(const core::FoundSet &set);
 
 // One row per fitted resistor, in the design's order (R1, R2, then the extras in use).
 ResultTable parts_table(const Analysis &analysis);

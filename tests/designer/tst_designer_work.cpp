@@ -6,12 +6,12 @@
 
 #include "calculation/fixed_text.h"
 #include "designer/fold.h"
-#include "engine/value_text.h"
 #include "designer/inputpanel.h"
 #include "designer/partslist.h"
 #include "designer/stepspane.h"
 #include "designer/plotwidget.h"
 #include "designer/resultmodel.h"
+#include "engine/value_text.h"
 
 #include <QtTest>
 
@@ -794,6 +794,14 @@ void TestDesignerWork::anotherOfTheSearchsSetsInOneClick()
     QVERIFY(list->isVisible());
     QCOMPARE(list->count(), 3);
     QVERIFY(list->item(0)->font().bold());
+    // The values tell the sets apart: each one's are in its tooltip, as people write them.
+    for (int k = 0; k < 3; ++k) {
+        const auto &set = sets[static_cast<std::size_t>(k)];
+        const QString tip = list->item(k)->toolTip();
+        QVERIFY2(tip.contains("R1 " + QString::fromStdString(kavrel::core::value_code(set.r1).value())), qPrintable(tip));
+        QVERIFY2(tip.contains("RA " + QString::fromStdString(kavrel::core::value_code(set.lower[1]).value())), qPrintable(tip));
+    }
+    QVERIFY(list->item(0)->toolTip() != list->item(1)->toolTip());
     QSignalSpy done(&f.window, &MainWindow::designFinished);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     QTRY_COMPARE(done.size(), 1);
