@@ -527,8 +527,15 @@ private:
             low[slot] = request_.values[ranges.first[slot]].ohm;
             high[slot] = request_.values[ranges.last[slot]].ohm;
         }
-        return {error_pct(vout_of(r1_, low, target.code), target.vout),
-                error_pct(vout_of(r1_, high, target.code), target.vout)};
+        // A bound speaks for values it did not compute and carries the slack for that, so the
+        // two ends are worked in double: their roundings are of the size of the exact path's
+        // own, a part in 10^15, far inside the slack, and on the integer extended path (arm64,
+        // WebAssembly) they cost a fraction of it. A target is scored exactly once decided.
+        const double vout = static_cast<double>(target.vout);
+        const auto error = [&](const Lower &leg) {
+            return (results_in<double>(divider_of(r1_, leg, switches_of(target.code))).vout - vout) / vout * 100;
+        };
+        return {error(low), error(high)};
     }
 
     bool decided(std::size_t t, std::size_t assigned) const
