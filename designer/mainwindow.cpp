@@ -355,9 +355,7 @@ void MainWindow::createActions()
 
 void MainWindow::newFile()
 {
-    core::DesignSettings example;
-    example.vout = 13.75;
-    example.steps = {12, 9, 5, 3.3};
+    const core::DesignSettings example = core::example_settings();
     inputs_->setSettings(example);
     fitFolds(example);
     resetHistory();

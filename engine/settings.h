@@ -86,6 +86,16 @@ struct DesignSettings {
     friend bool operator==(const DesignSettings &, const DesignSettings &) = default;
 };
 
+// What a new design starts from, in the designer and on the web page: the README's bench supply,
+// 13.75 V stepping down to 12, 9, 5 and 3.3 V, so that a first Design gives an answer.
+inline DesignSettings example_settings()
+{
+    DesignSettings example;
+    example.vout = 13.75;
+    example.steps = {12, 9, 5, 3.3};
+    return example;
+}
+
 struct Bound {
     double value;
     bool included;

@@ -310,7 +310,7 @@ const Setting *setting_named(std::string_view name)
 
 std::string settings_rows()
 {
-    DesignSettings defaults;
+    DesignSettings defaults = core::example_settings();
     defaults.board.emplace();
     defaults.monte_carlo.emplace();
     std::string out;

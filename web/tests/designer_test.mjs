@@ -33,7 +33,8 @@ const designs = [
     fields: { vout: '13.75', steps: '12,9,5,3.3', series: 'E96', search: true },
     args: ['--vout', '13.75', '--steps', '12,9,5,3.3', '--series', 'E96', '--search'] },
   { name: 'targets for any codes, R1 automatic',
-    fields: { vout: '15', targets: 'A=12, AB=9, C=5', r1: 'auto', 'min-load-ma': '5' },
+    // The page starts from the example's steps: cleared, as kavrel-calc is given none.
+    fields: { vout: '15', steps: '', targets: 'A=12, AB=9, C=5', r1: 'auto', 'min-load-ma': '5' },
     args: ['--vout', '15', '--targets', 'A=12,AB=9,C=5', '--r1', 'auto', '--min-load', '5'] },
   { name: 'single steps from stock, R1 searched',
     fields: { vout: '12', steps: '9,5', mode: 'single', r1: 'search', stock: '100, 220, 330, 470, 1k, 2k2, 3k3, 4k7, 10k, 22k' },
@@ -83,6 +84,13 @@ const partsOf = (file) => {
 await session(site, chromium, async ({ browser, base, check }) => {
   const problems = [];
   try {
+    // A new page starts from the example the designer starts from, and Design answers at once.
+    const fresh = await browser.newPage(base);
+    await fresh.waitFor("document.documentElement.dataset.ready === 'designer'");
+    check('a new page: no error', await design(fresh), '');
+    check('a new page: the example', (await save(fresh, browser)).toString('utf8'),
+          kavrelCalc(['design', '--vout', '13.75', '--steps', '12,9,5,3.3', '--format', 'json']).toString('utf8'));
+    problems.push(...fresh.problems);
     for (const d of designs) {
       const page = await browser.newPage(base);
       await page.waitFor("document.documentElement.dataset.ready === 'designer'");
