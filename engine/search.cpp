@@ -108,6 +108,40 @@ double r1_power(double r1, const Spread &spread) noexcept
     return static_cast<double>(spread.vref_max * spread.vref_max / r);
 }
 
+// The most power lower-leg resistor (1 R2, 2.. RA..RD) burns over the codes, in any arithmetic:
+// the leg takes I = Vref / R1 + Iadj (current, at its largest); R's share is I^2 g / (g + h)^2
+// with h the rest of the leg's conductance, largest with the rest at the top of their tolerance
+// (up), and in g rising up to g = h, falling beyond. The exact figure takes extended, the
+// search's quick look ahead of it double.
+template <class Real>
+Real leg_power_in(const std::array<double, entry_count> &values, std::span<const SwitchCode> codes,
+                  std::size_t resistor, Real up, Real down, Real current) noexcept
+{
+    const std::size_t slot = resistor - 1;
+    Real most = 0;
+    for (const SwitchCode code : codes) {
+        const unsigned slots = slots_of(code);
+        if (!(slots & (1U << slot)))
+            continue;
+        Real h = 0;
+        for (std::size_t s = 0; s < lower_count; ++s) {
+            if ((slots & (1U << s)) && s != slot)
+                h += 1 / (values[s + 1] * up);
+        }
+        const Real g_low = 1 / (values[resistor] * up), g_high = 1 / (values[resistor] * down);
+        const auto share = [&](Real g) { return g / ((g + h) * (g + h)); };
+        Real f = share(g_low);
+        if (share(g_high) > f)
+            f = share(g_high);
+        if (h > g_low && h < g_high)
+            f = 1 / (4 * h);
+        const Real p = current * current * f;
+        if (p > most)
+            most = p;
+    }
+    return most;
+}
+
 struct R1Choice {
     std::vector<double> r1s;
     std::optional<SearchFailure> failure;  // where none is left, the limit that removed the last
@@ -1496,25 +1530,7 @@ private:
     double rough_most_power(const std::array<double, entry_count> &values, std::size_t resistor,
                             const Leg &leg) const
     {
-        const std::size_t slot = resistor - 1;
-        const double g_low = 1 / (values[resistor] * leg.up_d), g_high = 1 / (values[resistor] * leg.down_d);
-        double most = 0;
-        for (const SwitchCode code : codes_) {
-            const unsigned slots = slots_of(code);
-            if (!(slots & (1U << slot)))
-                continue;
-            double h = 0;
-            for (std::size_t s = 0; s < lower_count; ++s) {
-                if ((slots & (1U << s)) && s != slot)
-                    h += 1 / (values[s + 1] * leg.up_d);
-            }
-            const auto share = [&](double g) { return g / ((g + h) * (g + h)); };
-            double f = std::max(share(g_low), share(g_high));
-            if (h > g_low && h < g_high)
-                f = 1 / (4 * h);
-            most = std::max(most, leg.current_d * leg.current_d * f);
-        }
-        return most;
+        return leg_power_in<double>(values, codes_, resistor, leg.up_d, leg.down_d, leg.current_d);
     }
 
     const SearchRequest &request_;
@@ -1582,33 +1598,8 @@ double most_power(const std::array<double, entry_count> &values, std::span<const
     const extended up = 1 + spread.tolerance, down = 1 - spread.tolerance;
     if (resistor == 0)
         return r1_power(values[0], spread);
-    // The leg takes I = Vref / R1 + Iadj, largest at the top of both and R1 at its bottom;
-    // R's share is I^2 g / (g + h)^2 with h the rest of the leg's conductance, largest with
-    // the rest at the top of their tolerance, and in g rising up to g = h, falling beyond.
     const extended current = spread.vref_max / (values[0] * down) + spread.iadj_max;
-    const std::size_t slot = resistor - 1;
-    extended most = 0;
-    for (const SwitchCode code : codes) {
-        const unsigned slots = slots_of(code);
-        if (!(slots & (1U << slot)))
-            continue;
-        extended h = 0;
-        for (std::size_t s = 0; s < lower_count; ++s) {
-            if ((slots & (1U << s)) && s != slot)
-                h += 1 / (values[s + 1] * up);
-        }
-        const extended g_low = 1 / (values[resistor] * up), g_high = 1 / (values[resistor] * down);
-        const auto share = [&](extended g) { return g / ((g + h) * (g + h)); };
-        extended f = share(g_low);
-        if (share(g_high) > f)
-            f = share(g_high);
-        if (h > g_low && h < g_high)
-            f = 1 / (4 * h);
-        const extended p = current * current * f;
-        if (p > most)
-            most = p;
-    }
-    return static_cast<double>(most);
+    return static_cast<double>(leg_power_in<extended>(values, codes, resistor, up, down, current));
 }
 
 namespace {
