@@ -264,7 +264,8 @@ void paint_plot(QPainter &p, const QRectF &area, const PlotData &data, const QPa
     p.drawLine(QPointF(plot.left(), plot.bottom()), QPointF(plot.right(), plot.bottom()));
     const double first = std::ceil(data.axis_min / data.tick_step - 1e-9);
     for (double n = first; n * data.tick_step <= data.axis_max + data.tick_step * 1e-6; ++n) {
-        const double v = n * data.tick_step;
+        // + 0.0: an axis from just below zero rounds its first tick up to -0, which reads "-0".
+        const double v = n * data.tick_step + 0.0;
         const double x = x_of(v);
         p.setPen(QPen(palette.color(QPalette::Mid), look.percent && n == 0 ? 1.0 : 0.5,
                       look.percent && n == 0 ? Qt::SolidLine : Qt::DotLine));

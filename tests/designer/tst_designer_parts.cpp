@@ -275,6 +275,16 @@ void TestDesignerParts::plotFiles()
     QCOMPARE(image.size(), QSize(640, 300));
     QCOMPARE(image.pixelColor(1, 1), dark.color(QPalette::Base));
 
+    // An axis from just below zero labels its zero tick 0, not -0.
+    PlotData near_zero = two_codes();
+    near_zero.axis_min = -0.4;
+    const QString zero_svg = dir.filePath("zero.svg");
+    QVERIFY(save_plot_svg(near_zero, look, dark, zero_svg, QSize(640, 300), &error));
+    QFile zero_file(zero_svg);
+    QVERIFY(zero_file.open(QIODevice::ReadOnly));
+    const QByteArray zero_text = zero_file.readAll();
+    QVERIFY(zero_text.contains(">0<") && !zero_text.contains(">-0<"));
+
     QVERIFY(!save_plot_png(two_codes(), look, dark, dir.filePath("no/such/folder/plot.png"), QSize(64, 64), &error));
     QVERIFY(!error.isEmpty());
 }
